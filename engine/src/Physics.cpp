@@ -1,0 +1,357 @@
+#include "engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+
+namespace engine {
+
+// ---- Colliders ----
+
+void Collider::OnEnable() { world().physics.Add(*this); }
+void Collider::OnDisable() { world().physics.Remove(*this); }
+
+Bounds BoxCollider::bounds() const {
+  const Transform& t = transform();
+  const Vector3 half = Scale(size * 0.5f, t.lossyScale());
+  const Quaternion r = t.rotation();
+  // Extents of an oriented box: the absolute rotated axes weighted by the half-size.
+  const Vector3 ax = r * Vector3{half.x, 0, 0}, ay = r * Vector3{0, half.y, 0}, az = r * Vector3{0, 0, half.z};
+  const Vector3 ext{std::abs(ax.x) + std::abs(ay.x) + std::abs(az.x), std::abs(ax.y) + std::abs(ay.y) + std::abs(az.y),
+                    std::abs(ax.z) + std::abs(ay.z) + std::abs(az.z)};
+  return {t.TransformPoint(center), ext};
+}
+
+Bounds SphereCollider::bounds() const {
+  const Transform& t = transform();
+  const Vector3 s = t.lossyScale();
+  const float r = radius * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  return {t.TransformPoint(center), {r, r, r}};
+}
+
+// ---- World ----
+
+PhysicsWorld::PhysicsWorld() {
+  for (uint32_t& m : layerMask_) m = 0xffffffffu;
+  // Crowd units share layer 3 and never trigger each other.
+  IgnoreLayerCollision(3, 3, true);
+  bucketStart_.assign(kBuckets + 1, 0);
+  bucketFill_.assign(kBuckets, 0);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+  if (ignore) {
+    layerMask_[a] &= ~(1u << b);
+    layerMask_[b] &= ~(1u << a);
+  } else {
+    layerMask_[a] |= 1u << b;
+    layerMask_[b] |= 1u << a;
+  }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return true;
+  return (layerMask_[a] & (1u << b)) == 0;
+}
+
+void PhysicsWorld::Add(Collider& c) {
+  if (c.proxy_ >= 0) return;
+  c.proxy_ = static_cast<int32_t>(proxies_.size());
+  Proxy p{};
+  p.collider = &c;
+  p.id = c.id();
+  p.hasPrev = false;
+  proxies_.push_back(p);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+  if (c.proxy_ < 0) return;
+  const int32_t i = c.proxy_;
+  proxies_[i] = proxies_.back();
+  proxies_[i].collider->proxy_ = i;
+  proxies_.pop_back();
+  c.proxy_ = -1;
+}
+
+void PhysicsWorld::Refresh(Proxy& p) {
+  const Collider& col = *p.collider;
+  const Transform& t = col.transform();
+  p.layer = std::clamp(col.gameObject().layer, 0, kLayerCount - 1);
+  p.shape = col.shape();
+  const Vector3 scale = t.lossyScale();
+  p.rot = t.rotation();
+  p.c = t.TransformPoint(col.center);
+  Vector3 ext;
+  if (p.shape == Collider::Shape::Box) {
+    const auto& box = static_cast<const BoxCollider&>(col);
+    p.half = {std::abs(box.size.x * 0.5f * scale.x), std::abs(box.size.y * 0.5f * scale.y), std::abs(box.size.z * 0.5f * scale.z)};
+    ext = col.bounds().extents;
+  } else {
+    const auto& sphere = static_cast<const SphereCollider&>(col);
+    const float r = sphere.radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    p.half = {r, r, r};
+    ext = p.half;
+  }
+  if (!p.hasPrev) {
+    p.prev = p.c;
+    p.hasPrev = true;
+  }
+  p.lo = Min(p.c, p.prev) - ext;
+  p.hi = Max(p.c, p.prev) + ext;
+}
+
+namespace {
+
+struct Obb {
+  Vector3 c;
+  Vector3 axis[3];
+  Vector3 half;
+};
+
+Obb MakeObb(Vector3 c, Quaternion r, Vector3 half) {
+  return {c, {r * Vector3::Right(), r * Vector3::Up(), r * Vector3::Forward()}, half};
+}
+
+bool SphereSphere(Vector3 a, float ra, Vector3 b, float rb) { return (a - b).SqrMagnitude() <= (ra + rb) * (ra + rb); }
+
+bool SphereBox(Vector3 s, float r, const Obb& box) {
+  const Vector3 d = s - box.c;
+  float dist2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float proj = Dot(d, box.axis[i]);
+    const float excess = std::abs(proj) - box.half[i];
+    if (excess > 0) dist2 += excess * excess;
+  }
+  return dist2 <= r * r;
+}
+
+// Separating-axis test of two oriented boxes: 3 + 3 face axes and 9 edge cross products.
+bool BoxBox(const Obb& a, const Obb& b) {
+  float R[3][3], AbsR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = Dot(a.axis[i], b.axis[j]);
+      AbsR[i][j] = std::abs(R[i][j]) + 1e-6f;
+    }
+  const Vector3 d = b.c - a.c;
+  const float t[3] = {Dot(d, a.axis[0]), Dot(d, a.axis[1]), Dot(d, a.axis[2])};
+  for (int i = 0; i < 3; ++i) {
+    const float ra = a.half[i];
+    const float rb = b.half[0] * AbsR[i][0] + b.half[1] * AbsR[i][1] + b.half[2] * AbsR[i][2];
+    if (std::abs(t[i]) > ra + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = a.half[0] * AbsR[0][j] + a.half[1] * AbsR[1][j] + a.half[2] * AbsR[2][j];
+    const float rb = b.half[j];
+    if (std::abs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) > ra + rb) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = a.half[i1] * AbsR[i2][j] + a.half[i2] * AbsR[i1][j];
+      const float rb = b.half[j1] * AbsR[i][j2] + b.half[j2] * AbsR[i][j1];
+      if (std::abs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+inline bool AabbOverlap(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
+  return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
+}
+
+inline uint32_t CellHash(int cx, int cz) {
+  return (static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cz) * 19349663u);
+}
+
+inline float SmallestHalf(const PhysicsWorld&, Collider::Shape shape, Vector3 half) {
+  return shape == Collider::Shape::Sphere ? half.x : std::min({half.x, half.y, half.z});
+}
+
+constexpr int kMaxCellsPerProxy = 64;
+
+}  // namespace
+
+bool PhysicsWorld::Touching(const Proxy& a, const Proxy& b) const {
+  // Test along the pair's relative motion of this frame, in steps no longer than half the smaller
+  // shape, so a fast unit cannot skip over a thin hazard between two frames.
+  const Vector3 rel = (a.c - a.prev) - (b.c - b.prev);
+  const float len = rel.Magnitude();
+  const float smallest = std::max(1e-3f, std::min(SmallestHalf(*this, a.shape, a.half), SmallestHalf(*this, b.shape, b.half)));
+  const int steps = len > 1e-6f ? std::min(8, static_cast<int>(std::ceil(len / smallest))) : 0;
+  const Obb bo = MakeObb(b.c, b.rot, b.half);
+  for (int k = 0; k <= steps; ++k) {
+    const Vector3 ac = steps ? a.c - rel * (static_cast<float>(k) / static_cast<float>(steps)) : a.c;
+    bool hit;
+    if (a.shape == Collider::Shape::Sphere && b.shape == Collider::Shape::Sphere) {
+      hit = SphereSphere(ac, a.half.x, b.c, b.half.x);
+    } else if (a.shape == Collider::Shape::Sphere) {
+      hit = SphereBox(ac, a.half.x, bo);
+    } else if (b.shape == Collider::Shape::Sphere) {
+      hit = SphereBox(b.c, b.half.x, MakeObb(ac, a.rot, a.half));
+    } else {
+      hit = BoxBox(MakeObb(ac, a.rot, a.half), bo);
+    }
+    if (hit) return true;
+  }
+  return false;
+}
+
+void PhysicsWorld::AddCandidate(int a, int b) {
+  const Proxy& pa = proxies_[a];
+  const Proxy& pb = proxies_[b];
+  if (!pa.collider->isTrigger && !pb.collider->isTrigger) return;
+  if (!AabbOverlap(pa.lo, pa.hi, pb.lo, pb.hi)) return;
+  uint32_t ka = pa.id.index, kb = pb.id.index;
+  if (ka > kb) {
+    std::swap(ka, kb);
+    std::swap(a, b);
+  }
+  candidates_.push_back({(static_cast<uint64_t>(ka) << 32) | kb, a, b});
+}
+
+void PhysicsWorld::BuildGrid(const std::vector<int>& members) {
+  // Counting sort of the members into hashed x-z cells: two passes, no allocation once warm.
+  std::fill(bucketFill_.begin(), bucketFill_.end(), 0);
+  oversized_.clear();
+  const float inv = 1.0f / cellSize;
+  auto forCells = [&](const Proxy& p, auto&& fn) {
+    const int x0 = static_cast<int>(std::floor(p.lo.x * inv)), x1 = static_cast<int>(std::floor(p.hi.x * inv));
+    const int z0 = static_cast<int>(std::floor(p.lo.z * inv)), z1 = static_cast<int>(std::floor(p.hi.z * inv));
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z) fn(CellHash(x, z) & (kBuckets - 1));
+  };
+  auto cellCount = [&](const Proxy& p) {
+    const long w = static_cast<long>(std::floor(p.hi.x * inv)) - static_cast<long>(std::floor(p.lo.x * inv)) + 1;
+    const long d = static_cast<long>(std::floor(p.hi.z * inv)) - static_cast<long>(std::floor(p.lo.z * inv)) + 1;
+    return w * d;
+  };
+  for (int m : members) {
+    const Proxy& p = proxies_[m];
+    if (cellCount(p) > kMaxCellsPerProxy) continue;
+    forCells(p, [&](uint32_t h) { ++bucketFill_[h]; });
+  }
+  int sum = 0;
+  for (int b = 0; b < kBuckets; ++b) {
+    bucketStart_[b] = sum;
+    sum += bucketFill_[b];
+    bucketFill_[b] = bucketStart_[b];
+  }
+  bucketStart_[kBuckets] = sum;
+  bucketItems_.resize(static_cast<size_t>(sum));
+  for (int m : members) {
+    const Proxy& p = proxies_[m];
+    if (cellCount(p) > kMaxCellsPerProxy) {
+      oversized_.push_back(m);
+      continue;
+    }
+    forCells(p, [&](uint32_t h) { bucketItems_[bucketFill_[h]++] = m; });
+  }
+}
+
+void PhysicsWorld::QueryGrid(int q, bool sameLayer) {
+  const Proxy& p = proxies_[q];
+  const float inv = 1.0f / cellSize;
+  const int x0 = static_cast<int>(std::floor(p.lo.x * inv)), x1 = static_cast<int>(std::floor(p.hi.x * inv));
+  const int z0 = static_cast<int>(std::floor(p.lo.z * inv)), z1 = static_cast<int>(std::floor(p.hi.z * inv));
+  const long cells = static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1);
+  if (cells > kMaxCellsPerProxy * 4) {
+    // A huge query box: cheaper to look at every grid member once.
+    for (int b = 0; b < bucketStart_[kBuckets]; ++b) {
+      const int m = bucketItems_[b];
+      if (m != q && (!sameLayer || m > q)) AddCandidate(q, m);
+    }
+  } else {
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z) {
+        const uint32_t h = CellHash(x, z) & (kBuckets - 1);
+        for (int i = bucketStart_[h]; i < bucketStart_[h + 1]; ++i) {
+          const int m = bucketItems_[i];
+          if (m != q && (!sameLayer || m > q)) AddCandidate(q, m);
+        }
+      }
+  }
+  for (int m : oversized_)
+    if (m != q && (!sameLayer || m > q)) AddCandidate(q, m);
+}
+
+void PhysicsWorld::Step(std::vector<TriggerEvent>& events) {
+  events.clear();
+  candidates_.clear();
+  for (auto& list : byLayer_) list.clear();
+  for (int i = 0; i < static_cast<int>(proxies_.size()); ++i) {
+    Refresh(proxies_[i]);
+    byLayer_[proxies_[i].layer].push_back(i);
+  }
+
+  for (int la = 0; la < kLayerCount; ++la) {
+    if (byLayer_[la].empty()) continue;
+    for (int lb = la; lb < kLayerCount; ++lb) {
+      if (byLayer_[lb].empty() || GetIgnoreLayerCollision(la, lb)) continue;
+      const std::vector<int>& A = byLayer_[la];
+      const std::vector<int>& B = byLayer_[lb];
+      if (la == lb) {
+        if (A.size() <= 32) {
+          for (size_t i = 0; i < A.size(); ++i)
+            for (size_t j = i + 1; j < A.size(); ++j) AddCandidate(A[i], A[j]);
+        } else {
+          BuildGrid(A);
+          for (int q : A) QueryGrid(q, true);
+        }
+        continue;
+      }
+      // Grid the larger side, query it with the smaller one.
+      const std::vector<int>& small = A.size() <= B.size() ? A : B;
+      const std::vector<int>& big = A.size() <= B.size() ? B : A;
+      if (big.size() <= 32) {
+        for (int a : small)
+          for (int b : big) AddCandidate(a, b);
+      } else {
+        BuildGrid(big);
+        for (int q : small) QueryGrid(q, false);
+      }
+    }
+  }
+
+  std::sort(candidates_.begin(), candidates_.end());
+  next_.clear();
+  for (size_t i = 0; i < candidates_.size(); ++i) {
+    if (i > 0 && candidates_[i].key == candidates_[i - 1].key) continue;
+    const Candidate& c = candidates_[i];
+    if (Touching(proxies_[c.a], proxies_[c.b])) next_.push_back({c.key, proxies_[c.a].id, proxies_[c.b].id});
+  }
+
+  // Enter: touching now but not before (or before with another object in the same slot).
+  // Exit: touching before, not now, and both still registered (a disabled collider leaves quietly).
+  size_t i = 0, j = 0;
+  auto registered = [](ObjectId id) {
+    auto* c = static_cast<Collider*>(detail::ResolveObject(id));
+    return c && c->proxy_ >= 0 ? c : nullptr;
+  };
+  while (i < contacts_.size() || j < next_.size()) {
+    if (j == next_.size() || (i < contacts_.size() && contacts_[i].key < next_[j].key)) {
+      Collider* a = registered(contacts_[i].a);
+      Collider* b = registered(contacts_[i].b);
+      if (a && b) events.push_back({Ref<Collider>(a), Ref<Collider>(b), false});
+      ++i;
+    } else if (i == contacts_.size() || next_[j].key < contacts_[i].key) {
+      events.push_back({Ref<Collider>(static_cast<Collider*>(detail::ResolveObject(next_[j].a))),
+                        Ref<Collider>(static_cast<Collider*>(detail::ResolveObject(next_[j].b))), true});
+      ++j;
+    } else {
+      if (!(contacts_[i].a == next_[j].a) || !(contacts_[i].b == next_[j].b)) {
+        events.push_back({Ref<Collider>(static_cast<Collider*>(detail::ResolveObject(next_[j].a))),
+                          Ref<Collider>(static_cast<Collider*>(detail::ResolveObject(next_[j].b))), true});
+      }
+      ++i;
+      ++j;
+    }
+  }
+  contacts_.swap(next_);
+  for (Proxy& p : proxies_) p.prev = p.c;
+}
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "engine/Routine.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+Routine RoutinePromise::get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
+
+void RoutinePromise::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Routine: stopped by an exception: ") + e.what());
+  } catch (...) {
+    Log::Error("Routine: stopped by an unknown exception");
+  }
+}
+
+std::suspend_always RoutinePromise::await_transform(NextFrame) {
+  wait = WaitKind::NextFrame;
+  readyFrame = scheduler->frame() + 1;
+  return {};
+}
+
+std::suspend_always RoutinePromise::await_transform(const WaitForSeconds& w) {
+  wait = WaitKind::Seconds;
+  resumeAt = scheduler->gameTime() + w.seconds;
+  readyFrame = scheduler->frame() + 1;
+  return {};
+}
+
+std::suspend_always RoutinePromise::await_transform(const WaitForSecondsRealtime& w) {
+  wait = WaitKind::SecondsRealtime;
+  resumeAt = scheduler->realTime() + w.seconds;
+  readyFrame = scheduler->frame() + 1;
+  return {};
+}
+
+std::suspend_always RoutinePromise::await_transform(WaitForEndOfFrame) {
+  wait = WaitKind::EndOfFrame;
+  return {};
+}
+
+std::suspend_always RoutinePromise::await_transform(WaitUntil w) {
+  wait = WaitKind::Until;
+  until = std::move(w.condition);
+  readyFrame = scheduler->frame() + 1;
+  return {};
+}
+
+std::suspend_always RoutinePromise::await_transform(RoutineHandle other) {
+  wait = WaitKind::Routine;
+  waitingOn = other;
+  return {};
+}
+
+std::suspend_always RoutinePromise::await_transform(Routine&& child) {
+  wait = WaitKind::Routine;
+  pendingChild = &child;  // started by the scheduler once this routine has suspended
+  return {};
+}
+
+RoutineScheduler::~RoutineScheduler() { StopAll(); }
+
+RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(records_.size());
+    records_.push_back(Record{});
+  }
+  Record& r = records_[slot];
+  r.handle = h;
+  r.owner = owner;
+  r.live = true;
+  r.running = false;
+  r.stopRequested = false;
+  ++live_;
+  h.promise().scheduler = this;
+  h.promise().slot = slot;
+  const RoutineHandle handle{slot, r.generation};
+  Resume(slot);
+  return handle;
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+  if (handle.index == 0 || handle.index >= records_.size()) return false;
+  const Record& r = records_[handle.index];
+  return r.live && r.generation == handle.generation && !r.stopRequested;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  if (!IsRunning(handle)) return;
+  Record& r = records_[handle.index];
+  if (r.running) {
+    r.stopRequested = true;  // cannot destroy a frame that is executing; it ends at its next wait
+  } else {
+    Finish(handle.index);
+  }
+}
+
+void RoutineScheduler::StopAllOwnedBy(ObjectId owner) {
+  for (uint32_t i = 1; i < records_.size(); ++i) {
+    if (records_[i].live && records_[i].owner == owner) Stop({i, records_[i].generation});
+  }
+}
+
+size_t RoutineScheduler::CountOwnedBy(ObjectId owner) const {
+  size_t n = 0;
+  for (uint32_t i = 1; i < records_.size(); ++i) n += records_[i].live && !records_[i].stopRequested && records_[i].owner == owner;
+  return n;
+}
+
+void RoutineScheduler::StopAll() {
+  for (uint32_t i = 1; i < records_.size(); ++i) {
+    if (records_[i].live) Stop({i, records_[i].generation});
+  }
+}
+
+void RoutineScheduler::Resume(uint32_t slot) {
+  Routine::Handle h = records_[slot].handle;
+  RoutinePromise& p = h.promise();
+  p.wait = WaitKind::None;
+  p.until = nullptr;
+  records_[slot].running = true;
+  h.resume();
+  records_[slot].running = false;
+  if (h.done() || records_[slot].stopRequested) {
+    Finish(slot);
+    return;
+  }
+  if (p.pendingChild) {
+    Routine child = std::move(*p.pendingChild);
+    p.pendingChild = nullptr;
+    const ObjectId owner = records_[slot].owner;
+    const RoutineHandle childHandle = Start(std::move(child), owner);  // may grow records_
+    Routine::Handle again = records_[slot].handle;
+    again.promise().waitingOn = childHandle;
+    if (!IsRunning(childHandle)) Resume(slot);  // the child finished at once
+  }
+}
+
+void RoutineScheduler::Finish(uint32_t slot) {
+  Record& r = records_[slot];
+  if (!r.live) return;
+  const RoutineHandle finished{slot, r.generation};
+  Routine::Handle h = r.handle;
+  r.handle = {};
+  r.live = false;
+  r.stopRequested = false;
+  ++r.generation;
+  free_.push_back(slot);
+  --live_;
+  h.destroy();
+  // A routine waiting on this one carries on right away, as if the call had returned.
+  for (uint32_t i = 1; i < records_.size(); ++i) {
+    Record& w = records_[i];
+    if (!w.live || w.running) continue;
+    RoutinePromise& p = w.handle.promise();
+    if (p.wait == WaitKind::Routine && p.waitingOn == finished) Resume(i);
+  }
+}
+
+bool RoutineScheduler::Ready(const RoutinePromise& p, bool endOfFrame) const {
+  if (endOfFrame) return p.wait == WaitKind::EndOfFrame;
+  switch (p.wait) {
+    case WaitKind::NextFrame: return frame() >= p.readyFrame;
+    case WaitKind::Seconds: return frame() >= p.readyFrame && gameTime() + 1e-9 >= p.resumeAt;
+    case WaitKind::SecondsRealtime: return frame() >= p.readyFrame && realTime() + 1e-9 >= p.resumeAt;
+    case WaitKind::Until: return frame() >= p.readyFrame && p.until && p.until();
+    case WaitKind::Routine: return !IsRunning(p.waitingOn);
+    default: return false;
+  }
+}
+
+void RoutineScheduler::ResumeAfterUpdate() {
+  const uint32_t n = static_cast<uint32_t>(records_.size());
+  for (uint32_t i = 1; i < n; ++i) {
+    Record& r = records_[i];
+    if (r.live && !r.running && !r.stopRequested && Ready(r.handle.promise(), false)) Resume(i);
+  }
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+  const uint32_t n = static_cast<uint32_t>(records_.size());
+  for (uint32_t i = 1; i < n; ++i) {
+    Record& r = records_[i];
+    if (r.live && !r.running && !r.stopRequested && Ready(r.handle.promise(), true)) Resume(i);
+  }
+}
+
+}  // namespace engine
