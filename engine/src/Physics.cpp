@@ -77,19 +77,23 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::Refresh(Proxy& p) {
   const Collider& col = *p.collider;
-  const Transform& t = col.transform();
   p.layer = std::clamp(col.gameObject().layer, 0, kLayerCount - 1);
   p.shape = col.shape();
-  const Vector3 scale = t.lossyScale();
-  p.rot = t.rotation();
-  p.c = t.TransformPoint(col.center);
+  p.prev = p.c;  // last step's centre (overwritten below on a proxy's first step)
+  Vector3 pos, scale;
+  col.transform().GetWorldPose(pos, p.rot, scale);
   Vector3 ext;
   if (p.shape == Collider::Shape::Box) {
     const auto& box = static_cast<const BoxCollider&>(col);
+    p.c = pos + p.rot * Scale(scale, col.center);
     p.half = {std::abs(box.size.x * 0.5f * scale.x), std::abs(box.size.y * 0.5f * scale.y), std::abs(box.size.z * 0.5f * scale.z)};
-    ext = col.bounds().extents;
+    const Vector3 ax = p.rot * Vector3{p.half.x, 0, 0}, ay = p.rot * Vector3{0, p.half.y, 0}, az = p.rot * Vector3{0, 0, p.half.z};
+    ext = {std::abs(ax.x) + std::abs(ay.x) + std::abs(az.x), std::abs(ax.y) + std::abs(ay.y) + std::abs(az.y),
+           std::abs(ax.z) + std::abs(ay.z) + std::abs(az.z)};
   } else {
     const auto& sphere = static_cast<const SphereCollider&>(col);
+    const bool offset = col.center.x != 0 || col.center.y != 0 || col.center.z != 0;
+    p.c = offset ? pos + p.rot * Scale(scale, col.center) : pos;
     const float r = sphere.radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     p.half = {r, r, r};
     ext = p.half;
@@ -100,6 +104,11 @@ void PhysicsWorld::Refresh(Proxy& p) {
   }
   p.lo = Min(p.c, p.prev) - ext;
   p.hi = Max(p.c, p.prev) + ext;
+  const float inv = 1.0f / cellSize;
+  p.x0 = static_cast<int>(std::floor(p.lo.x * inv));
+  p.x1 = static_cast<int>(std::floor(p.hi.x * inv));
+  p.z0 = static_cast<int>(std::floor(p.lo.z * inv));
+  p.z1 = static_cast<int>(std::floor(p.hi.z * inv));
 }
 
 namespace {
@@ -175,10 +184,11 @@ constexpr int kMaxCellsPerProxy = 64;
 
 }  // namespace
 
-bool PhysicsWorld::Touching(const Proxy& a, const Proxy& b) const {
+bool PhysicsWorld::Touching(const Proxy& a, const Proxy& b, bool sweep) const {
   // Test along the pair's relative motion of this frame, in steps no longer than half the smaller
-  // shape, so a fast unit cannot skip over a thin hazard between two frames.
-  const Vector3 rel = (a.c - a.prev) - (b.c - b.prev);
+  // shape, so a fast unit cannot skip over a thin hazard between two frames. A pair already in
+  // contact is judged at its current pose only, so it separates in the frame it moves apart.
+  const Vector3 rel = sweep ? (a.c - a.prev) - (b.c - b.prev) : Vector3{};
   const float len = rel.Magnitude();
   const float smallest = std::max(1e-3f, std::min(SmallestHalf(*this, a.shape, a.half), SmallestHalf(*this, b.shape, b.half)));
   const int steps = len > 1e-6f ? std::min(8, static_cast<int>(std::ceil(len / smallest))) : 0;
@@ -217,22 +227,12 @@ void PhysicsWorld::BuildGrid(const std::vector<int>& members) {
   // Counting sort of the members into hashed x-z cells: two passes, no allocation once warm.
   std::fill(bucketFill_.begin(), bucketFill_.end(), 0);
   oversized_.clear();
-  const float inv = 1.0f / cellSize;
-  auto forCells = [&](const Proxy& p, auto&& fn) {
-    const int x0 = static_cast<int>(std::floor(p.lo.x * inv)), x1 = static_cast<int>(std::floor(p.hi.x * inv));
-    const int z0 = static_cast<int>(std::floor(p.lo.z * inv)), z1 = static_cast<int>(std::floor(p.hi.z * inv));
-    for (int x = x0; x <= x1; ++x)
-      for (int z = z0; z <= z1; ++z) fn(CellHash(x, z) & (kBuckets - 1));
-  };
-  auto cellCount = [&](const Proxy& p) {
-    const long w = static_cast<long>(std::floor(p.hi.x * inv)) - static_cast<long>(std::floor(p.lo.x * inv)) + 1;
-    const long d = static_cast<long>(std::floor(p.hi.z * inv)) - static_cast<long>(std::floor(p.lo.z * inv)) + 1;
-    return w * d;
-  };
+  auto cells = [](const Proxy& p) { return static_cast<long>(p.x1 - p.x0 + 1) * (p.z1 - p.z0 + 1); };
   for (int m : members) {
     const Proxy& p = proxies_[m];
-    if (cellCount(p) > kMaxCellsPerProxy) continue;
-    forCells(p, [&](uint32_t h) { ++bucketFill_[h]; });
+    if (cells(p) > kMaxCellsPerProxy) continue;
+    for (int x = p.x0; x <= p.x1; ++x)
+      for (int z = p.z0; z <= p.z1; ++z) ++bucketFill_[CellHash(x, z) & (kBuckets - 1)];
   }
   int sum = 0;
   for (int b = 0; b < kBuckets; ++b) {
@@ -242,22 +242,26 @@ void PhysicsWorld::BuildGrid(const std::vector<int>& members) {
   }
   bucketStart_[kBuckets] = sum;
   bucketItems_.resize(static_cast<size_t>(sum));
+  bucketCells_.resize(static_cast<size_t>(sum));
   for (int m : members) {
     const Proxy& p = proxies_[m];
-    if (cellCount(p) > kMaxCellsPerProxy) {
+    if (cells(p) > kMaxCellsPerProxy) {
       oversized_.push_back(m);
       continue;
     }
-    forCells(p, [&](uint32_t h) { bucketItems_[bucketFill_[h]++] = m; });
+    for (int x = p.x0; x <= p.x1; ++x)
+      for (int z = p.z0; z <= p.z1; ++z) {
+        const uint32_t h = CellHash(x, z);
+        const int slot = bucketFill_[h & (kBuckets - 1)]++;
+        bucketItems_[slot] = m;
+        bucketCells_[slot] = h;
+      }
   }
 }
 
 void PhysicsWorld::QueryGrid(int q, bool sameLayer) {
   const Proxy& p = proxies_[q];
-  const float inv = 1.0f / cellSize;
-  const int x0 = static_cast<int>(std::floor(p.lo.x * inv)), x1 = static_cast<int>(std::floor(p.hi.x * inv));
-  const int z0 = static_cast<int>(std::floor(p.lo.z * inv)), z1 = static_cast<int>(std::floor(p.hi.z * inv));
-  const long cells = static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1);
+  const long cells = static_cast<long>(p.x1 - p.x0 + 1) * (p.z1 - p.z0 + 1);
   if (cells > kMaxCellsPerProxy * 4) {
     // A huge query box: cheaper to look at every grid member once.
     for (int b = 0; b < bucketStart_[kBuckets]; ++b) {
@@ -265,10 +269,12 @@ void PhysicsWorld::QueryGrid(int q, bool sameLayer) {
       if (m != q && (!sameLayer || m > q)) AddCandidate(q, m);
     }
   } else {
-    for (int x = x0; x <= x1; ++x)
-      for (int z = z0; z <= z1; ++z) {
-        const uint32_t h = CellHash(x, z) & (kBuckets - 1);
+    for (int x = p.x0; x <= p.x1; ++x)
+      for (int z = p.z0; z <= p.z1; ++z) {
+        const uint32_t full = CellHash(x, z);
+        const uint32_t h = full & (kBuckets - 1);
         for (int i = bucketStart_[h]; i < bucketStart_[h + 1]; ++i) {
+          if (bucketCells_[i] != full) continue;
           const int m = bucketItems_[i];
           if (m != q && (!sameLayer || m > q)) AddCandidate(q, m);
         }
@@ -303,15 +309,16 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& events) {
         }
         continue;
       }
-      // Grid the larger side, query it with the smaller one.
+      // Grid the smaller side and query it with the larger one: a query is one pass over the
+      // members, an insertion two, so the thousands of crowd units are better as queries.
       const std::vector<int>& small = A.size() <= B.size() ? A : B;
       const std::vector<int>& big = A.size() <= B.size() ? B : A;
       if (big.size() <= 32) {
         for (int a : small)
           for (int b : big) AddCandidate(a, b);
       } else {
-        BuildGrid(big);
-        for (int q : small) QueryGrid(q, false);
+        BuildGrid(small);
+        for (int q : big) QueryGrid(q, false);
       }
     }
   }
@@ -321,7 +328,9 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& events) {
   for (size_t i = 0; i < candidates_.size(); ++i) {
     if (i > 0 && candidates_[i].key == candidates_[i - 1].key) continue;
     const Candidate& c = candidates_[i];
-    if (Touching(proxies_[c.a], proxies_[c.b])) next_.push_back({c.key, proxies_[c.a].id, proxies_[c.b].id});
+    const bool wasTouching = std::binary_search(contacts_.begin(), contacts_.end(), Contact{c.key, {}, {}},
+                                                [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    if (Touching(proxies_[c.a], proxies_[c.b], !wasTouching)) next_.push_back({c.key, proxies_[c.a].id, proxies_[c.b].id});
   }
 
   // Enter: touching now but not before (or before with another object in the same slot).
@@ -351,7 +360,6 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& events) {
     }
   }
   contacts_.swap(next_);
-  for (Proxy& p : proxies_) p.prev = p.c;
 }
 
 }  // namespace engine

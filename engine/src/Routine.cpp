@@ -168,12 +168,14 @@ void RoutineScheduler::Finish(uint32_t slot) {
   }
 }
 
+// Frame steps are floats summed into a double clock, so a wait of exactly n steps may land a hair
+// short; 10 µs of slack keeps "wait 0.3 s" at 60 fps from slipping a whole frame.
 bool RoutineScheduler::Ready(const RoutinePromise& p, bool endOfFrame) const {
   if (endOfFrame) return p.wait == WaitKind::EndOfFrame;
   switch (p.wait) {
     case WaitKind::NextFrame: return frame() >= p.readyFrame;
-    case WaitKind::Seconds: return frame() >= p.readyFrame && gameTime() + 1e-9 >= p.resumeAt;
-    case WaitKind::SecondsRealtime: return frame() >= p.readyFrame && realTime() + 1e-9 >= p.resumeAt;
+    case WaitKind::Seconds: return frame() >= p.readyFrame && gameTime() + 1e-5 >= p.resumeAt;
+    case WaitKind::SecondsRealtime: return frame() >= p.readyFrame && realTime() + 1e-5 >= p.resumeAt;
     case WaitKind::Until: return frame() >= p.readyFrame && p.until && p.until();
     case WaitKind::Routine: return !IsRunning(p.waitingOn);
     default: return false;

@@ -132,6 +132,13 @@ class Transform final : public Behaviour<Transform> {
   Vector3 lossyScale() const;
   void SetPosition(Vector3 p);
   void SetRotation(Quaternion q);
+  /// World position, rotation and scale in one call (cheaper than three for hot loops).
+  void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    UpdateWorld();
+    position = worldPosition_;
+    rotation = worldRotation_;
+    scale = worldScale_;
+  }
   void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
 
   Vector3 forward() const { return rotation() * Vector3::Forward(); }

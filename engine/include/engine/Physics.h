@@ -101,6 +101,7 @@ class PhysicsWorld {
     Quaternion rot;     // box orientation
     Vector3 half;       // box half-size in world units; x is the radius for spheres
     Vector3 lo, hi;     // bounds swept from the last step's pose to this one
+    int x0, x1, z0, z1; // broadphase cells covered by lo..hi
     bool hasPrev;
   };
   struct Candidate {
@@ -115,7 +116,7 @@ class PhysicsWorld {
   void Add(Collider& c);
   void Remove(Collider& c);
   void Refresh(Proxy& p);
-  bool Touching(const Proxy& a, const Proxy& b) const;
+  bool Touching(const Proxy& a, const Proxy& b, bool sweep) const;
   void BuildGrid(const std::vector<int>& members);
   void QueryGrid(int proxy, bool sameLayer);
   void AddCandidate(int a, int b);
@@ -124,10 +125,11 @@ class PhysicsWorld {
   std::vector<Proxy> proxies_;
   // Scratch reused by every step, so a steady frame allocates nothing.
   std::vector<int> byLayer_[kLayerCount];
-  static constexpr int kBuckets = 4096;
+  static constexpr int kBuckets = 16384;
   std::vector<int> bucketStart_;
   std::vector<int> bucketFill_;
   std::vector<int> bucketItems_;
+  std::vector<uint32_t> bucketCells_;  // the full cell hash of each item, to skip bucket collisions
   std::vector<int> oversized_;   // members spanning too many cells, tested against everyone
   std::vector<Candidate> candidates_;
   std::vector<Contact> contacts_;  // pairs touching after the last step, by key

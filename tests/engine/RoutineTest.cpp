@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+struct Host : Behaviour<Host> {
+  std::vector<std::string> log;
+  bool Mark(std::string s) {
+    log.push_back(s + "@" + std::to_string(world().time.frameCount));
+    return true;
+  }
+};
+
+Routine Frames(Host* h, int n) {
+  h->Mark("begin");
+  for (int i = 0; i < n; ++i) {
+    co_await NextFrame{};
+    h->Mark("frame");
+  }
+}
+
+Routine Seconds(Host* h, float s) {
+  co_await WaitForSeconds(s);
+  h->Mark("scaled");
+}
+
+Routine Realtime(Host* h, float s) {
+  co_await WaitForSecondsRealtime(s);
+  h->Mark("real");
+}
+
+Routine EndOfFrame(Host* h) {
+  co_await WaitForEndOfFrame{};
+  h->Mark("eof");
+}
+
+Routine Child(Host* h) {
+  h->Mark("child-begin");
+  co_await NextFrame{};
+  co_await NextFrame{};
+  h->Mark("child-end");
+}
+
+Routine Parent(Host* h) {
+  h->Mark("parent-begin");
+  co_await Child(h);
+  h->Mark("parent-after");
+}
+
+struct RoutineTest : ::testing::Test {
+  World world;
+  Host* host = nullptr;
+  void SetUp() override {
+    world.time.fixedStep = 0.1f;
+    host = &world.CreateGameObject("host").AddComponent<Host>();
+  }
+  using Log = std::vector<std::string>;
+};
+
+}  // namespace
+
+TEST_F(RoutineTest, RunsToFirstWaitInsideStartThenOncePerFrame) {
+  RoutineHandle h = host->StartCoroutine(Frames(host, 2));
+  EXPECT_EQ(host->log, (Log{"begin@0"}));
+  EXPECT_TRUE(world.routines().IsRunning(h));
+  world.RunFrames(3);
+  EXPECT_EQ(host->log, (Log{"begin@0", "frame@1", "frame@2"}));
+  EXPECT_FALSE(world.routines().IsRunning(h));
+  EXPECT_EQ(world.routines().liveCount(), 0u);
+}
+
+TEST_F(RoutineTest, WaitKindsResumeAtTheirTimes) {
+  struct Case {
+    const char* name;
+    Routine (*make)(Host*);
+    float timeScale;
+    std::string expect;
+  };
+  const Case cases[] = {
+      {"scaled 0.3s at scale 1", [](Host* h) { return Seconds(h, 0.3f); }, 1.0f, "scaled@3"},
+      {"scaled 0.3s at scale 0.5", [](Host* h) { return Seconds(h, 0.3f); }, 0.5f, "scaled@6"},
+      {"realtime ignores scale", [](Host* h) { return Realtime(h, 0.3f); }, 0.5f, "real@3"},
+      {"zero seconds waits a frame", [](Host* h) { return Seconds(h, 0.0f); }, 1.0f, "scaled@1"},
+      {"end of frame, same frame", [](Host* h) { return EndOfFrame(h); }, 1.0f, "eof@1"},
+  };
+  for (const Case& c : cases) {
+    World w;
+    w.time.fixedStep = 0.1f;
+    w.time.timeScale = c.timeScale;
+    Host& h = w.CreateGameObject("h").AddComponent<Host>();
+    h.StartCoroutine(c.make(&h));  // before frame 1
+    w.RunFrames(10);
+    ASSERT_EQ(h.log.size(), 1u) << c.name;
+    EXPECT_EQ(h.log[0], c.expect) << c.name;
+  }
+}
+
+TEST_F(RoutineTest, WaitUntilAndNestedRoutines) {
+  bool flag = false;
+  auto waiter = [](Host* h, bool* f) -> Routine {
+    co_await WaitUntil([f] { return *f; });
+    h->Mark("until");
+  };
+  host->StartCoroutine(waiter(host, &flag));
+  host->StartCoroutine(Parent(host));
+  world.RunFrames(2);
+  flag = true;
+  world.RunFrames(2);
+  EXPECT_EQ(host->log, (Log{"parent-begin@0", "child-begin@0", "child-end@2", "parent-after@2", "until@3"}));
+}
+
+TEST_F(RoutineTest, StoppedWhenOwnerDeactivatedOrDestroyedAndByHandle) {
+  RoutineHandle a = host->StartCoroutine(Frames(host, 100));
+  GameObject& other = world.CreateGameObject("other");
+  Host& h2 = other.AddComponent<Host>();
+  RoutineHandle b = h2.StartCoroutine(Frames(&h2, 100));
+  RoutineHandle c = h2.StartCoroutine(Frames(&h2, 100));
+  world.RunFrames(1);
+  host->gameObject().SetActive(false);
+  EXPECT_FALSE(world.routines().IsRunning(a));
+  h2.StopCoroutine(c);
+  EXPECT_FALSE(world.routines().IsRunning(c));
+  EXPECT_TRUE(world.routines().IsRunning(b));
+  world.Destroy(&other);
+  world.RunFrames(1);
+  EXPECT_FALSE(world.routines().IsRunning(b));
+  EXPECT_EQ(world.routines().liveCount(), 0u);
+  // Starting on an inactive object is refused rather than leaked.
+  EXPECT_FALSE(host->StartCoroutine(Frames(host, 1)));
+}
+
+TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectStopsCleanly) {
+  auto selfStop = [](Host* h) -> Routine {
+    co_await NextFrame{};
+    h->gameObject().SetActive(false);
+    h->Mark("after-deactivate");  // the frame still runs to its next wait
+    co_await NextFrame{};
+    h->Mark("never");
+  };
+  host->StartCoroutine(selfStop(host));
+  world.RunFrames(3);
+  EXPECT_EQ(host->log, (Log{"after-deactivate@1"}));
+  EXPECT_EQ(world.routines().liveCount(), 0u);
+}
