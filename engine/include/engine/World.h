@@ -19,6 +19,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
+#include "engine/SaveStore.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
@@ -54,6 +55,8 @@ class World {
   Resources resources;
   MainThreadDispatcher dispatcher;
   PhysicsWorld physics;
+  /// The key-value save store of the player's progress; set by the app (or a test) before scenes load.
+  SaveStore* saveStore = nullptr;
 
   // ---- Objects ----
   /// A new empty active object at the root of the active scene (the building scene while a builder runs).

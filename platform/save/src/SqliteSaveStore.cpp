@@ -1,0 +1,295 @@
+#include "save/SqliteSaveStore.h"
+
+#include <bit>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <system_error>
+
+#include "FileOps.h"
+#include "SaveDatabase.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+using detail::OpenFailure;
+using detail::SaveDatabase;
+using detail::StatementUse;
+using engine::SaveResult;
+using engine::SaveStatus;
+using engine::SaveValue;
+
+SaveErrorSink StderrSaveErrorSink() {
+  return [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); };
+}
+
+namespace {
+
+std::string Quoted(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.append(1, '\'').append(s).append(1, '\'');
+  return out;
+}
+
+// Save file names are plain names inside the data folder; anything that could reach outside
+// it, or that another platform could not store, is refused.
+std::optional<std::string> NameProblem(std::string_view file) {
+  if (file.empty()) return "save file name is empty";
+  if (file == "." || file == "..") return "save file name " + Quoted(file) + " is not a file name";
+  if (file.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    return "save file name " + Quoted(file) + " must not contain a path separator";
+  return std::nullopt;
+}
+
+bool BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  if (text.size() > static_cast<size_t>(INT_MAX)) return false;
+  // SQLITE_STATIC: the text outlives the step; StatementUse clears the binding afterwards.
+  return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
+// Binds the stored form: integers for int32 and bool, the float's exact bit pattern as an
+// unsigned 32-bit integer (a REAL column would widen it, and SQLite stores NaN as NULL), text as is.
+bool BindValue(sqlite3_stmt* stmt, int index, const SaveValue& value) {
+  struct Binder {
+    sqlite3_stmt* stmt;
+    int index;
+    bool operator()(int32_t v) const { return sqlite3_bind_int64(stmt, index, v) == SQLITE_OK; }
+    bool operator()(float v) const {
+      return sqlite3_bind_int64(stmt, index, static_cast<int64_t>(std::bit_cast<uint32_t>(v))) == SQLITE_OK;
+    }
+    bool operator()(bool v) const { return sqlite3_bind_int64(stmt, index, v ? 1 : 0) == SQLITE_OK; }
+    bool operator()(const std::string& v) const { return BindText(stmt, index, v); }
+  };
+  return std::visit(Binder{stmt, index}, value);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int col) {
+  const unsigned char* text = sqlite3_column_text(stmt, col);
+  return {text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(stmt, col))};
+}
+
+// The value of a row from selectValue(), or nothing when the row does not hold what its type says.
+// Built in place: GCC 12 sees uninitialised reads in moving a temporary SaveValue into the optional.
+std::optional<SaveValue> DecodeValue(sqlite3_stmt* stmt) {
+  std::optional<SaveValue> out;
+  if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return out;
+  const std::string type = ColumnText(stmt, 0);
+  const int storage = sqlite3_column_type(stmt, 1);
+  if (type == "text") {
+    if (storage == SQLITE_TEXT) out.emplace(std::in_place_type<std::string>, ColumnText(stmt, 1));
+    return out;
+  }
+  if (storage != SQLITE_INTEGER) return out;
+  const int64_t n = sqlite3_column_int64(stmt, 1);
+  if (type == "int32" && n >= INT32_MIN && n <= INT32_MAX)
+    out.emplace(std::in_place_type<int32_t>, static_cast<int32_t>(n));
+  else if (type == "float32" && n >= 0 && n <= UINT32_MAX)
+    out.emplace(std::in_place_type<float>, std::bit_cast<float>(static_cast<uint32_t>(n)));
+  else if (type == "bool" && (n == 0 || n == 1))
+    out.emplace(std::in_place_type<bool>, n == 1);
+  return out;
+}
+
+}  // namespace
+
+struct SqliteSaveStore::Impl {
+  SqliteSaveStoreOptions options;
+  std::map<std::string, std::unique_ptr<SaveDatabase>, std::less<>> open;
+
+  // What a lookup of a file's handle found. `db` null and `error` empty: the file does not exist.
+  struct Access {
+    SaveDatabase* db = nullptr;
+    std::string error;
+  };
+
+  fs::path PathOf(std::string_view file) const { return options.directory / fs::path(std::string(file)); }
+
+  void Log(const std::string& line) const { options.errorSink(line); }
+
+  // The cached handle of `file`; opened (and created when `create`) on first use.
+  Access Get(std::string_view file, bool create) {
+    if (auto it = open.find(file); it != open.end()) return {it->second.get(), {}};
+    if (auto problem = NameProblem(file)) return {nullptr, *problem};
+
+    const fs::path path = PathOf(file);
+    std::error_code ec;
+    if (!create && !fs::exists(path, ec)) return {};
+    if (create) {
+      fs::create_directories(options.directory, ec);
+      if (ec) return Failed("cannot create the save folder " + Quoted(options.directory.string()) + ": " + ec.message());
+    }
+
+    SaveDatabase::OpenResult r = SaveDatabase::Open(path, options.durable);
+    if (r.failure == OpenFailure::kUnreadable) {
+      if (auto moved = SetAside(path, r.reason); !moved.empty()) return {nullptr, moved};
+      r = SaveDatabase::Open(path, options.durable);
+    }
+    if (r.failure != OpenFailure::kNone)
+      return Failed("cannot open save file " + Quoted(path.string()) + ": " + r.reason);
+
+    SaveDatabase* db = r.db.get();
+    open.emplace(std::string(file), std::move(r.db));
+    return {db, {}};
+  }
+
+  // Moves an unreadable file out of the way; an error message when that was not possible, in
+  // which case the file stays where it is and nothing is written to it.
+  std::string SetAside(const fs::path& path, const std::string& reason) {
+    detail::MoveAsideResult moved = detail::MoveAside(path, std::chrono::system_clock::now());
+    if (!moved.error.empty()) {
+      std::string line = "SqliteSaveStore: save file " + Quoted(path.string()) + " is unreadable (" + reason +
+                         ") and could not be moved aside (" + moved.error + "); it is left untouched";
+      Log(line);
+      return line.substr(sizeof("SqliteSaveStore: ") - 1);
+    }
+    Log("SqliteSaveStore: save file " + Quoted(path.string()) + " is unreadable (" + reason + "); moved aside to " +
+        Quoted(moved.movedTo.string()));
+    return {};
+  }
+
+  Access Failed(std::string message) const {
+    Log("SqliteSaveStore: " + message);
+    return {nullptr, std::move(message)};
+  }
+
+  // The message for a failed statement. A file found damaged while open loses its handle, so
+  // the next call opens it afresh, finds the damage and sets the file aside.
+  std::string StepError(std::string_view file, SaveDatabase* db, int rc, const std::string& doing) {
+    std::string message = doing + " " + Quoted(PathOf(file).string()) + ": " + db->LastError(rc);
+    if (detail::IsUnreadable(rc)) {
+      Log("SqliteSaveStore: " + message);
+      open.erase(open.find(file));
+    }
+    return message;
+  }
+};
+
+SqliteSaveStore::SqliteSaveStore(fs::path directory, SaveErrorSink errorSink)
+    : SqliteSaveStore(SqliteSaveStoreOptions{std::move(directory), "SaveFile.disk", true, std::move(errorSink)}) {}
+
+SqliteSaveStore::SqliteSaveStore(SqliteSaveStoreOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  if (!impl_->options.errorSink) impl_->options.errorSink = StderrSaveErrorSink();
+}
+
+SqliteSaveStore::~SqliteSaveStore() = default;
+
+const std::string& SqliteSaveStore::DefaultFile() const { return impl_->options.defaultFile; }
+const fs::path& SqliteSaveStore::Directory() const { return impl_->options.directory; }
+fs::path SqliteSaveStore::PathOf(std::string_view file) const { return impl_->PathOf(file); }
+
+void SqliteSaveStore::Close(std::string_view file) {
+  if (auto it = impl_->open.find(file); it != impl_->open.end()) impl_->open.erase(it);
+}
+
+bool SqliteSaveStore::FileExists(std::string_view file) {
+  if (impl_->open.find(file) != impl_->open.end()) return true;
+  if (NameProblem(file)) return false;
+  std::error_code ec;
+  return fs::exists(impl_->PathOf(file), ec);
+}
+
+SaveResult<std::vector<std::string>> SqliteSaveStore::ListKeys(std::string_view file) {
+  Impl::Access a = impl_->Get(file, false);
+  if (!a.error.empty()) return {std::nullopt, a.error};
+  std::vector<std::string> keys;
+  if (!a.db) return {std::move(keys), {}};
+
+  int rc;
+  {
+    StatementUse use(a.db->selectKeys());
+    while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) keys.push_back(ColumnText(use.get(), 0));
+  }
+  if (rc != SQLITE_DONE) return {std::nullopt, impl_->StepError(file, a.db, rc, "cannot list the keys of")};
+  return {std::move(keys), {}};
+}
+
+SaveResult<SaveValue> SqliteSaveStore::Load(std::string_view key, std::string_view file) {
+  Impl::Access a = impl_->Get(file, false);
+  if (!a.error.empty()) return {std::nullopt, a.error};
+  const std::string absent = "no key " + Quoted(key) + " in save file " + Quoted(file);
+  if (!a.db) return {std::nullopt, absent};
+
+  int rc;
+  std::optional<SaveValue> value;
+  {
+    StatementUse use(a.db->selectValue());
+    if (!BindText(use.get(), 1, key)) return {std::nullopt, "key is too long"};
+    rc = sqlite3_step(use.get());
+    if (rc == SQLITE_ROW) value = DecodeValue(use.get());
+  }
+  if (rc == SQLITE_DONE) return {std::nullopt, absent};
+  if (rc != SQLITE_ROW) return {std::nullopt, impl_->StepError(file, a.db, rc, "cannot read key " + Quoted(key) + " of")};
+  if (!value) return {std::nullopt, "the value of key " + Quoted(key) + " in save file " + Quoted(file) + " is unreadable"};
+  return {std::move(value), {}};
+}
+
+SaveStatus SqliteSaveStore::Save(std::string_view key, const SaveValue& value, std::string_view file) {
+  Impl::Access a = impl_->Get(file, true);
+  if (!a.db) return SaveStatus::Fail(a.error);
+
+  int rc;
+  {
+    StatementUse use(a.db->upsert());
+    if (!BindText(use.get(), 1, key) || !BindText(use.get(), 2, detail::kTypeNames[value.index()]) ||
+        !BindValue(use.get(), 3, value))
+      return SaveStatus::Fail("cannot save key " + Quoted(key) + ": key or value too long");
+    // One autocommit statement: one transaction, committed and synced when step returns.
+    rc = sqlite3_step(use.get());
+  }
+  if (rc != SQLITE_DONE) return SaveStatus::Fail(impl_->StepError(file, a.db, rc, "cannot save key " + Quoted(key) + " to"));
+  return SaveStatus::Ok();
+}
+
+bool SqliteSaveStore::KeyExists(std::string_view key, std::string_view file) {
+  Impl::Access a = impl_->Get(file, false);
+  if (!a.db) return false;
+  int rc;
+  {
+    StatementUse use(a.db->selectKey());
+    if (!BindText(use.get(), 1, key)) return false;
+    rc = sqlite3_step(use.get());
+  }
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) {
+    // The answer is only a bool, so the reason goes to the log (damage is logged by StepError).
+    std::string message = impl_->StepError(file, a.db, rc, "cannot look up key " + Quoted(key) + " in");
+    if (!detail::IsUnreadable(rc)) impl_->Log("SqliteSaveStore: " + message);
+  }
+  return false;
+}
+
+SaveStatus SqliteSaveStore::DeleteKey(std::string_view key, std::string_view file) {
+  Impl::Access a = impl_->Get(file, false);
+  if (!a.error.empty()) return SaveStatus::Fail(a.error);
+  if (!a.db) return SaveStatus::Ok();  // no file, so no key: nothing to do, and no file created
+  int rc;
+  {
+    StatementUse use(a.db->erase());
+    if (!BindText(use.get(), 1, key)) return SaveStatus::Fail("key is too long");
+    rc = sqlite3_step(use.get());
+  }
+  if (rc != SQLITE_DONE) return SaveStatus::Fail(impl_->StepError(file, a.db, rc, "cannot delete key " + Quoted(key) + " from"));
+  return SaveStatus::Ok();
+}
+
+SaveResult<SaveFileSettings> SqliteSaveStore::Settings(std::string_view file) {
+  Impl::Access a = impl_->Get(file, false);
+  if (!a.error.empty()) return {std::nullopt, a.error};
+  if (!a.db) return {std::nullopt, "save file " + Quoted(file) + " does not exist"};
+  SaveFileSettings s;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(a.db->handle(), "SELECT * FROM pragma_journal_mode, pragma_synchronous", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    s.journalMode = ColumnText(stmt, 0);
+    s.synchronous = sqlite3_column_int(stmt, 1);
+  }
+  const std::string error = rc == SQLITE_ROW ? "" : a.db->LastError(rc);
+  sqlite3_finalize(stmt);
+  if (!error.empty()) return {std::nullopt, error};
+  return {std::move(s), {}};
+}
+
+}  // namespace platform
