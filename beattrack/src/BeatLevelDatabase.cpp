@@ -1,0 +1,220 @@
+// Reading the level database with nlohmann-json, and the two level lookups.
+//
+// The reader is written out field by field rather than with nlohmann's from_json macros because
+// the level format's mapping is lenient in a way those are not: absent keys and nulls keep defaults,
+// unknown keys are ignored, and a value of the wrong type must not abort the whole read.
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "beattrack/BeatLevelData.h"
+#include "beattrack/BeatRandom.h"
+
+namespace beattrack {
+namespace {
+
+using nlohmann::json;
+
+// Collects type warnings with the JSON path of the offending value.
+struct Reader {
+  BeatJsonReport* report;
+
+  void Warn(const std::string& path, const char* expected, const json& value) const {
+    if (report) report->warnings.push_back(path + ": expected " + expected + ", got " + value.type_name() +
+                                           "; the default is kept");
+  }
+
+  // A present, non-null key, or null.
+  static const json* Find(const json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+  }
+
+  void ReadFloat(const json& object, const char* key, const std::string& path, float& out) const {
+    const json* v = Find(object, key);
+    if (!v) return;
+    if (!v->is_number()) return Warn(path + "." + key, "a number", *v);
+    const double d = v->get<double>();
+    // Out-of-range doubles become infinities explicitly (a bare cast would be undefined).
+    if (d > FLT_MAX) out = std::numeric_limits<float>::infinity();
+    else if (d < -FLT_MAX) out = -std::numeric_limits<float>::infinity();
+    else out = static_cast<float>(d);
+  }
+
+  void ReadInt(const json& object, const char* key, const std::string& path, int32_t& out) const {
+    const json* v = Find(object, key);
+    if (!v) return;
+    if (!v->is_number()) return Warn(path + "." + key, "an integer", *v);
+    const double d = v->get<double>();
+    if (v->is_number_integer() && !v->is_number_unsigned()) {
+      const int64_t i = v->get<int64_t>();
+      if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) {
+        out = static_cast<int32_t>(i);
+        return;
+      }
+    } else if (std::trunc(d) == d && d >= std::numeric_limits<int32_t>::min() &&
+               d <= std::numeric_limits<int32_t>::max()) {
+      out = static_cast<int32_t>(d);
+      return;
+    }
+    Warn(path + "." + key, "a 32-bit integer", *v);
+  }
+
+  void ReadString(const json& object, const char* key, const std::string& path,
+                  std::optional<std::string>& out) const {
+    const json* v = Find(object, key);
+    if (!v) return;
+    if (!v->is_string()) return Warn(path + "." + key, "a string", *v);
+    out = v->get<std::string>();
+  }
+
+  // The array under `key`, or null (with a warning when the key holds something else).
+  const json* FindArray(const json& object, const char* key, const std::string& path) const {
+    const json* v = Find(object, key);
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+      Warn(path + "." + key, "an array", *v);
+      return nullptr;
+    }
+    return v;
+  }
+
+  BeatData ReadBeat(const json& j, const std::string& path) const {
+    BeatData beat;
+    if (!j.is_object()) {
+      Warn(path, "an object", j);
+      return beat;
+    }
+    ReadString(j, "id", path, beat.id);
+    ReadFloat(j, "time", path, beat.time);
+    ReadFloat(j, "z", path, beat.z);
+    ReadString(j, "lane", path, beat.lane);
+    ReadString(j, "intensity", path, beat.intensity);
+    ReadString(j, "type", path, beat.type);
+    ReadString(j, "pattern", path, beat.pattern);
+    ReadFloat(j, "difficulty", path, beat.difficulty);
+    ReadFloat(j, "duration", path, beat.duration);
+    return beat;
+  }
+
+  BeatLevelData ReadLevel(const json& j, const std::string& path) const {
+    BeatLevelData level;
+    if (!j.is_object()) {
+      Warn(path, "an object", j);
+      return level;
+    }
+    ReadInt(j, "level", path, level.level);
+    ReadFloat(j, "duration", path, level.duration);
+    if (const json* beats = FindArray(j, "beats", path)) {
+      level.beats.reserve(beats->size());
+      for (size_t i = 0; i < beats->size(); ++i) {
+        level.beats.push_back(ReadBeat((*beats)[i], path + ".beats[" + std::to_string(i) + "]"));
+      }
+    }
+    return level;
+  }
+
+  void ReadDatabase(const json& root, BeatLevelDatabase& db) const {
+    ReadInt(root, "schemaVersion", "", db.schemaVersion);
+    ReadString(root, "sourceProjectId", "", db.sourceProjectId);
+    if (const json* profile = Find(root, "runnerProfile")) {
+      if (profile->is_object()) {
+        BeatRunnerProfile p;
+        ReadFloat(*profile, "baseSpeed", "runnerProfile", p.baseSpeed);
+        ReadString(*profile, "timeToDistanceMode", "runnerProfile", p.timeToDistanceMode);
+        db.runnerProfile = std::move(p);
+      } else {
+        Warn("runnerProfile", "an object", *profile);
+      }
+    }
+    if (const json* levels = FindArray(root, "levels", "")) {
+      db.levels.reserve(levels->size());
+      for (size_t i = 0; i < levels->size(); ++i) {
+        db.levels.push_back(ReadLevel((*levels)[i], "levels[" + std::to_string(i) + "]"));
+      }
+    }
+  }
+};
+
+// Line and column (1-based) of byte offset `byte` (nlohmann's 1-based count of bytes read).
+void LineColumnOf(std::string_view text, size_t byte, int& line, int& column) {
+  line = 1;
+  column = 1;
+  const size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+}
+
+void Fail(BeatJsonReport* report, int line, int column, const std::string& what) {
+  if (!report) return;
+  report->line = line;
+  report->column = column;
+  report->reason = what;
+  report->error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+}
+
+}  // namespace
+
+std::optional<BeatLevelDatabase> BeatLevelDatabase::FromJson(std::string_view text, BeatJsonReport* report) {
+  if (report) *report = {};
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    // nlohmann's message reads "[json.exception.parse_error.101] parse error at line L, column C: why".
+    int line = 0, column = 0;
+    LineColumnOf(text, e.byte, line, column);
+    std::string what = e.what();
+    const auto at = what.find("parse error at line ");
+    if (at != std::string::npos &&
+        std::sscanf(what.c_str() + at, "parse error at line %d, column %d", &line, &column) == 2) {
+      const auto colon = what.find(": ", at);
+      if (colon != std::string::npos) what = what.substr(colon + 2);
+    }
+    Fail(report, line, column, what);
+    return std::nullopt;
+  } catch (const std::exception& e) {  // e.g. invalid UTF-8 is reported as another exception kind
+    Fail(report, 1, 1, e.what());
+    return std::nullopt;
+  }
+  if (!root.is_object()) {
+    Fail(report, 1, 1, std::string("the root is ") + root.type_name() + ", not an object");
+    return std::nullopt;
+  }
+  BeatLevelDatabase db;
+  Reader{report}.ReadDatabase(root, db);
+  return db;
+}
+
+const BeatLevelData* BeatLevelDatabase::GetLevel(int32_t stage) const {
+  if (levels.empty()) return nullptr;
+  const int64_t count = static_cast<int64_t>(levels.size());
+  // C++ '%' truncates toward zero, as the level lookup's remainder does; 64 bits so stage - 1 cannot overflow.
+  const int64_t wanted = ((static_cast<int64_t>(stage) - 1) % count) + 1;
+  for (const BeatLevelData& level : levels) {
+    if (level.level == wanted) return &level;
+  }
+  return nullptr;
+}
+
+const BeatLevelData* BeatLevelDatabase::GetRandomLevel(IBeatRandom& random) const {
+  if (levels.empty()) return nullptr;
+  const int32_t count = static_cast<int32_t>(std::min<size_t>(levels.size(), std::numeric_limits<int32_t>::max()));
+  const int32_t index = random.Range(0, count);
+  if (index < 0 || index >= count) return nullptr;
+  return &levels[static_cast<size_t>(index)];
+}
+
+}  // namespace beattrack

@@ -1,0 +1,222 @@
+// End-to-end runs of the beatlayout tool on hand-made databases: exit codes, output shapes.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "ToolRunner.h"
+#include "beattrack/BeatTrack.h"
+
+namespace beattrack {
+namespace {
+
+using test::Quote;
+using test::RunTool;
+using test::WriteTemp;
+
+const char* kSmallDb = R"({"runnerProfile": {"baseSpeed": 8}, "levels": [
+  {"level": 2, "duration": 30, "beats": [{"id": "x", "time": 3, "z": 24, "type": "enemy"},
+                                         {"id": "f", "time": 30, "z": 240, "type": "finish"}]},
+  {"level": 1, "duration": 40, "beats": [
+    {"id": "g1", "time": 2, "z": 16, "type": "choice_pair"},
+    {"id": "o1", "time": 10, "z": 80, "type": "obstacle"},
+    {"id": "c1", "time": 10.3, "z": 82, "type": "coin"},
+    {"id": "h1", "time": 16, "z": 128, "type": "hazard_combo"},
+    {"id": "p1", "time": 22, "z": 176, "type": "bothsideobstacle"},
+    {"id": "e1", "time": 28, "z": 224, "type": "enemy"},
+    {"id": "r1", "time": 33, "z": 264, "type": "reward"},
+    {"id": "f1", "time": 36, "z": 288, "type": "finish"}]}]})";
+
+TEST(beatLayoutTool, CheckPassesAGoodDatabase) {
+  const auto r = RunTool("check " + Quote(WriteTemp("good.json", kSmallDb)));
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("ok (2 levels, 10 beats)"), std::string::npos) << r.out;
+}
+
+TEST(beatLayoutTool, CheckListsEveryProblemOnItsOwnLine) {
+  const char* db = R"({"levels": [
+    {"level": 1, "duration": 30, "beats": [{"id": "a", "time": 1, "type": "Obstacle"},
+                                           {"id": "b", "time": 2, "type": "spikes"},
+                                           {"id": "c", "time": 3},
+                                           {"id": "f", "time": 20, "type": "finish"},
+                                           {"id": "late", "time": 25, "type": "coin"}]},
+    {"level": 3, "duration": 30, "beats": [{"id": "g", "time": 1, "type": "good_gate"}]},
+    {"level": 3, "duration": "long", "beats": [{"id": "f", "time": 1, "type": "finish"}]}]})";
+  const auto r = RunTool("check " + Quote(WriteTemp("bad.json", db)));
+  EXPECT_EQ(r.exitCode, 1);
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  auto has = [&](const std::string& text) {
+    for (const auto& l : lines) if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("levels[2].duration: expected a number, got string")) << r.out;
+  EXPECT_TRUE(has("level 3 appears 2 times (levels[1], levels[2])")) << r.out;
+  EXPECT_TRUE(has("level 2 is missing")) << r.out;
+  EXPECT_TRUE(has("beat \"a\" (levels[0].beats[0]): unknown type \"Obstacle\"; did you mean \"obstacle\"?")) << r.out;
+  EXPECT_TRUE(has("beat \"b\" (levels[0].beats[1]): unknown type \"spikes\"; it produces nothing")) << r.out;
+  EXPECT_FALSE(has("\"spikes\"; did you mean"));
+  EXPECT_TRUE(has("beat \"c\" (levels[0].beats[2]): has no type")) << r.out;
+  EXPECT_TRUE(has("beat \"late\" (levels[0].beats[4]) at 25 s lies after the finish at 20 s")) << r.out;
+  EXPECT_TRUE(has("level 3 (levels[1]): has no \"finish\" beat")) << r.out;
+  EXPECT_TRUE(has("level 3 (levels[2]): duration 0 is not above 0")) << r.out;
+  EXPECT_EQ(lines.size(), 9u) << r.out;
+  EXPECT_NE(r.err.find("9 problems"), std::string::npos);
+}
+
+TEST(beatLayoutTool, CheckOutOfRangeNumbers) {
+  const auto r = RunTool("check " + Quote(WriteTemp("range.json", R"({"levels": [
+      {"level": 0, "duration": 5, "beats": [{"type": "finish", "time": 5}]},
+      {"level": 1, "duration": 5, "beats": [{"type": "finish", "time": 5}]}]})")));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("level number 0 (levels[0]) is outside 1..2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("level 2 is missing"), std::string::npos) << r.out;
+}
+
+TEST(beatLayoutTool, CheckReportsInvalidJsonWithLineAndColumn) {
+  const std::string path = WriteTemp("broken.json", "{\"levels\": [\n  {\"level\": 1,,}\n]}");
+  const auto r = RunTool("check " + Quote(path));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out.rfind(path + ":2:15: invalid JSON: ", 0), 0u) << r.out;
+}
+
+TEST(beatLayoutTool, UsageErrorsAndUnreadableFilesExit2) {
+  EXPECT_EQ(RunTool("").exitCode, 2);
+  EXPECT_EQ(RunTool("frobnicate db.json").exitCode, 2);
+  EXPECT_EQ(RunTool("check").exitCode, 2);
+  EXPECT_EQ(RunTool("check " + Quote((test::TempDir() / "missing.json").string())).exitCode, 2);
+  EXPECT_EQ(RunTool("check a.json b.json").exitCode, 2);
+  const std::string db = Quote(WriteTemp("usage.json", kSmallDb));
+  EXPECT_EQ(RunTool("layout " + db).exitCode, 2);  // no --stage
+  EXPECT_EQ(RunTool("layout " + db + " --stage x").exitCode, 2);
+  EXPECT_EQ(RunTool("layout " + db + " --stage 1 --seed").exitCode, 2);
+  EXPECT_EQ(RunTool("layout " + db + " --stage 1 --bogus").exitCode, 2);
+  const auto unknownField = RunTool("layout " + db + " --stage 1 --set riskyspacing=3");
+  EXPECT_EQ(unknownField.exitCode, 2);
+  EXPECT_NE(unknownField.err.find("unknown BeatLayoutSettings field \"riskyspacing\""), std::string::npos);
+  EXPECT_EQ(RunTool("layout " + db + " --stage 1 --set riskyMinZSpacing=abc").exitCode, 2);
+  EXPECT_EQ(RunTool("plot " + db + " --stage 1").exitCode, 2);  // no --out
+  EXPECT_EQ(RunTool("plot " + db + " --out x.svg").exitCode, 2);  // neither --stage nor --curve
+  EXPECT_EQ(RunTool("--help").exitCode, 0);
+}
+
+TEST(beatLayoutTool, LayoutJsonHasExactlyTheRequestFields) {
+  const auto r = RunTool("layout " + Quote(WriteTemp("json.json", kSmallDb)) + " --stage 1 --seed 3 --json");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto array = nlohmann::ordered_json::parse(r.out);
+  ASSERT_TRUE(array.is_array());
+  ASSERT_EQ(array.size(), 6u);  // g1, o1+c1, h1, p1, e1, r1
+  const std::vector<std::string> keys = {"sourceBeatId", "kind", "time", "sourceZ", "z", "lane", "coinLane",
+                                         "coinUsesJumpArc", "enemyCount", "primaryObstacle", "secondaryObstacle"};
+  for (const auto& o : array) {
+    std::vector<std::string> got;
+    for (const auto& [k, v] : o.items()) got.push_back(k);
+    EXPECT_EQ(got, keys);
+    EXPECT_TRUE(o["sourceBeatId"].is_string());
+    EXPECT_TRUE(ParseBeatSpawnKind(o["kind"].get<std::string>()).has_value());
+    EXPECT_TRUE(o["time"].is_number());
+    EXPECT_TRUE(o["sourceZ"].is_number());
+    EXPECT_TRUE(o["z"].is_number());
+    EXPECT_TRUE(ParseBeatLane(o["lane"].get<std::string>()).has_value());
+    EXPECT_TRUE(ParseBeatLane(o["coinLane"].get<std::string>()).has_value());
+    EXPECT_TRUE(o["coinUsesJumpArc"].is_boolean());
+    EXPECT_TRUE(o["enemyCount"].is_number_integer());
+    EXPECT_TRUE(ParseObstacleBeatPrefab(o["primaryObstacle"].get<std::string>()).has_value());
+    EXPECT_TRUE(ParseObstacleBeatPrefab(o["secondaryObstacle"].get<std::string>()).has_value());
+  }
+  EXPECT_EQ(array[0]["kind"], "GateChoice");
+  EXPECT_EQ(array[1]["kind"], "ObstacleWithCoin");
+  EXPECT_EQ(array[1]["lane"], "Left");
+  EXPECT_EQ(array[1]["coinLane"], "Right");
+  EXPECT_EQ(array[3]["kind"], "ObstaclePair");
+  EXPECT_EQ(array[4]["enemyCount"], 20);
+  EXPECT_EQ(array[5]["kind"], "CoinManager");
+  EXPECT_DOUBLE_EQ(array[0]["z"].get<double>(), 21.0);  // 500 * 2/40 - 4: floats printed short
+}
+
+TEST(beatLayoutTool, LayoutSeedStartFinishAndSet) {
+  const std::string db = Quote(WriteTemp("opts.json", kSmallDb));
+  const auto a = RunTool("layout " + db + " --stage 1 --seed 11 --json");
+  const auto b = RunTool("layout " + db + " --stage 1 --seed 11 --json");
+  EXPECT_EQ(a.out, b.out);
+  const auto moved = nlohmann::json::parse(RunTool("layout " + db + " --stage 1 --seed 11 --json --start 100 --finish 140").out);
+  EXPECT_DOUBLE_EQ(moved[5]["z"].get<double>(), 129.0);  // reward: 100 + 40 * 33/40 - 4, not spaced
+  EXPECT_LT(moved[0]["z"].get<double>(), 100.0);          // five risky requests do not fit in 40 units
+  const auto full = nlohmann::json::parse(
+      RunTool("layout " + db + " --stage 1 --json --set jumpPadFullChance=1 --set coinMergeSeconds=0").out);
+  EXPECT_EQ(full[2]["primaryObstacle"], "CactusWithJumpPadFull");  // unseeded runs work too
+  EXPECT_EQ(full[1]["kind"], "ObstacleWithCoin");                  // still near by z (2 units)
+  const auto stage3 = nlohmann::json::parse(RunTool("layout " + db + " --stage 3 --seed 1 --json").out);
+  EXPECT_EQ(stage3[0]["sourceBeatId"], "g1");  // stage 3 cycles to level 1
+}
+
+TEST(beatLayoutTool, LayoutTableIsAligned) {
+  const auto r = RunTool("layout " + Quote(WriteTemp("table.json", kSmallDb)) + " --stage 1 --seed 3");
+  ASSERT_EQ(r.exitCode, 0);
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 8u);  // summary, header, 6 rows
+  EXPECT_NE(lines[0].find("6 requests"), std::string::npos);
+  const size_t kindColumn = lines[1].find("kind");
+  const size_t zColumn = lines[1].find(" z ") + 1;  // numbers are right-aligned under their header
+  for (size_t i = 2; i < lines.size(); ++i) {
+    ASSERT_GT(lines[i].size(), zColumn);
+    EXPECT_EQ(lines[i][kindColumn - 1], ' ') << lines[i];
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(lines[i][kindColumn]))) << lines[i];
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(lines[i][zColumn]))) << lines[i];
+    EXPECT_EQ(lines[i][zColumn + 1], ' ') << lines[i];
+  }
+}
+
+TEST(beatLayoutTool, StageWithoutALevelExits1) {
+  const auto r = RunTool("layout " + Quote(WriteTemp("gap.json", R"({"levels": [{"level": 2}]})")) + " --stage 1");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no level for stage 1"), std::string::npos);
+  EXPECT_EQ(RunTool("estimate " + Quote(WriteTemp("gap2.json", R"({"levels": []})")) + " --stage 1").exitCode, 1);
+  EXPECT_EQ(RunTool("layout " + Quote(WriteTemp("inv.json", "{")) + " --stage 1").exitCode, 1);
+}
+
+TEST(beatLayoutTool, EstimateEndsWithTheNumber) {
+  const std::string db = Quote(WriteTemp("estimate.json", kSmallDb));
+  const auto r = RunTool("estimate " + db + " --stage 1");
+  ASSERT_EQ(r.exitCode, 0);
+  // g1, o1, h1, p1, e1: 2 + 24 * 4 + 24 = 122
+  EXPECT_EQ(r.out.substr(r.out.find_last_of(' ') + 1), "122\n");
+  const auto side = RunTool("estimate " + db + " --stage 1 --set sideClusterObstacleChance=0.3");
+  EXPECT_EQ(side.out.substr(side.out.find_last_of(' ') + 1), "128.8\n");
+}
+
+TEST(beatLayoutTool, PlotsWriteSvg) {
+  const std::string db = Quote(WriteTemp("plot.json", kSmallDb));
+  const std::string level = (test::TempDir() / "level.svg").string();
+  const std::string curve = (test::TempDir() / "curve.svg").string();
+  EXPECT_EQ(RunTool("plot " + db + " --stage 1 --seed 2 --out " + Quote(level)).exitCode, 0);
+  EXPECT_EQ(RunTool("plot " + db + " --curve --out " + Quote(curve)).exitCode, 0);
+  for (const auto& path : {level, curve}) {
+    const std::string svg = test::ReadText(path);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  }
+  EXPECT_NE(test::ReadText(level).find("Level 1"), std::string::npos);
+  EXPECT_EQ(RunTool("plot " + db + " --stage 9 --out " + Quote(level)).exitCode, 0);  // stage 9 -> level 1
+  EXPECT_EQ(RunTool("plot " + db + " --stage 1 --out /nonexistent-dir/x.svg").exitCode, 2);
+}
+
+TEST(beatLayoutTool, PlotMarksSpacingConflicts) {
+  // Four enemy groups in 40 units of road cannot keep 24 apart: the backward pass packs three of
+  // them back below the start.
+  const std::string db = Quote(WriteTemp("crowded.json", R"({"levels": [{"level": 1, "duration": 10, "beats": [
+      {"time": 1, "type": "enemy"}, {"time": 2, "type": "enemy"}, {"time": 3, "type": "enemy"},
+      {"time": 4, "type": "enemy"}, {"time": 5, "type": "finish"}]}]})"));
+  const std::string path = (test::TempDir() / "crowded.svg").string();
+  ASSERT_EQ(RunTool("plot " + db + " --stage 1 --finish 40 --out " + Quote(path)).exitCode, 0);
+  EXPECT_NE(test::ReadText(path).find("3 spacing conflicts"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace beattrack
