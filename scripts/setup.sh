@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev
   librsvg2-bin
-  fonts-league-spartan fonts-quicksand
+  fonts-quicksand
   xvfb xauth
 )
 

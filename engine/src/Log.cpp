@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -15,6 +16,12 @@ Log::Sink& CurrentSink() {
   return sink;
 }
 
+// Service callbacks log from their own threads; one lock keeps lines whole and captures safe.
+std::recursive_mutex& LogMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
 LogLevel& MinimumLevel() {
   static LogLevel level = LogLevel::Info;
   return level;
@@ -23,6 +30,7 @@ LogLevel& MinimumLevel() {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
+  std::lock_guard<std::recursive_mutex> lock(LogMutex());
   if (static_cast<int>(level) < static_cast<int>(MinimumLevel())) return;
   if (CurrentSink()) CurrentSink()(level, text);
 }
@@ -30,6 +38,7 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 Log::Sink Log::SetSink(Sink sink) {
+  std::lock_guard<std::recursive_mutex> lock(LogMutex());
   Sink old = std::move(CurrentSink());
   CurrentSink() = std::move(sink);
   return old;

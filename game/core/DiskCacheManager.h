@@ -2,7 +2,8 @@
 // The in-memory copy of the save file. Read once when created; every later read is answered from
 // memory and every write goes to memory and straight through to the file.
 
-#include <map>
+#include <string>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 
@@ -40,7 +41,12 @@ class DiskCacheManager : public SingletonPersistent<DiskCacheManager> {
   template <class T>
   static const char* TypeName();
 
-  std::map<std::string, engine::SaveValue, std::less<>> cache_;
+  // Hashed with lookups by string_view, so a per-frame Load neither allocates nor walks a tree.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, engine::SaveValue, KeyHash, std::equal_to<>> cache_;
   bool isInitialized_ = false;
 };
 

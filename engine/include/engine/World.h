@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/Analytics.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Gui.h"
@@ -57,6 +58,8 @@ class World {
   PhysicsWorld physics;
   /// The key-value save store of the player's progress; set by the app (or a test) before scenes load.
   SaveStore* saveStore = nullptr;
+  /// The analytics and messaging service, or none (the game then runs without it).
+  AnalyticsSdk* analytics = nullptr;
 
   // ---- Objects ----
   /// A new empty active object at the root of the active scene (the building scene while a builder runs).
