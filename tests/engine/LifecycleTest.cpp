@@ -42,8 +42,8 @@ Recorder& AddRecorder(GameObject& o, Journal& j, int order = 0) {
 }
 
 struct LifecycleTest : ::testing::Test {
+  Journal journal;  // before the world: its teardown still writes OnDestroy lines
   World world;
-  Journal journal;
   void SetUp() override {
     world.time.fixedStep = 1.0f / 60.0f;
     gJournal = &journal;

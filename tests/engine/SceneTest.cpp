@@ -24,8 +24,8 @@ struct Keeper : Behaviour<Keeper> {
 };
 
 struct SceneTest : ::testing::Test {
+  std::vector<std::string> journal;  // before the world: its teardown still writes OnDestroy lines
   World world;
-  std::vector<std::string> journal;
   void SetUp() override {
     gJournal = &journal;
     world.time.fixedStep = 1.0f / 60.0f;
@@ -41,7 +41,6 @@ struct SceneTest : ::testing::Test {
       w.CreateGameObject("second").AddComponent<Probe>().label = "second";
     });
   }
-  void TearDown() override { gJournal = &journal; }
 };
 
 }  // namespace
