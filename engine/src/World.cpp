@@ -502,6 +502,22 @@ GameObject* World::Find(std::string_view name) const {
   return found;
 }
 
+GameObject* World::FindWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  VisitSceneObjects(false, [&](GameObject& o) {
+    if (o.tag == tag) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  VisitSceneObjects(false, [&](GameObject& o) {
+    if (o.tag == tag) out.push_back(&o);
+    return true;
+  });
+}
+
 // ---- Scenes ----
 
 void World::RegisterScene(std::string name, SceneBuilder builder) {

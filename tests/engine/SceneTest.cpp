@@ -109,4 +109,11 @@ TEST_F(SceneTest, LookupsSkipTemplatesAndFindInactiveOnlyWhenAsked) {
   EXPECT_EQ(active.size(), 1u);
   EXPECT_EQ(world.Find("second"), nullptr) << "name lookups see active objects only";
   EXPECT_EQ(world.Find("tpl"), nullptr);
+  tpl.tag = "Gate";
+  world.Find("first")->tag = "Gate";
+  std::vector<GameObject*> gates;
+  world.FindGameObjectsWithTag("Gate", gates);
+  ASSERT_EQ(gates.size(), 1u);
+  EXPECT_EQ(world.FindWithTag("Gate"), gates[0]);
+  EXPECT_EQ(world.FindWithTag("Enemy"), nullptr);
 }

@@ -115,6 +115,9 @@ class World {
   }
   /// The first active object with exactly this name.
   GameObject* Find(std::string_view name) const;
+  /// The first active object carrying `tag`, and every one of them.
+  GameObject* FindWithTag(std::string_view tag) const;
+  void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   /// Walks live scene objects (persistent scene last); stop by returning false.
   void VisitSceneObjects(bool includeInactive, const std::function<bool(GameObject&)>& visit) const;
 
