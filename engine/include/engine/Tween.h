@@ -175,6 +175,13 @@ enum class PathType : uint8_t {
 // ---------------------------------------------------------------------------------------------
 
 class TweenManager;
+class MeshRenderer;
+namespace tween { struct HandleAccess; }
+namespace ui {
+class RectTransform;
+class Slider;
+class Image;
+}  // namespace ui
 
 /// A handle on a tween or sequence: manager, slot index and generation. It reads as not active
 /// once the tween completed or was killed, even after the slot is reused; every call on such a
@@ -188,13 +195,17 @@ class Tween {
   /// Active and not paused.
   bool IsPlaying() const;
   bool IsSequence() const;
-  /// Kills without completing (OnKill fires, OnComplete does not); with `complete` the tween jumps
-  /// to its end first and OnComplete fires. No-op on a dead handle; refused for nested tweens.
+  /// Kills without completing (OnKill fires, OnComplete does not). With `complete` it first jumps
+  /// to the end of its last loop (infinite loops and sequences: of the current loop; a sequence
+  /// plays there, firing the callbacks it passes) and OnComplete fires. No-op on a dead handle;
+  /// refused (with a warning) for a tween inside a sequence.
   void Kill(bool complete = false);
   /// Pauses / resumes (top-level tweens and sequences only).
   void Pause();
   void Play();
-  /// Back to the start values (captured ones are kept), the delay waited again, loops counted from 0, playing.
+  /// Back to the start values (captured ones are kept, so it replays the same motion), the delay
+  /// waited again, loops counted from 0, playing. A sequence rewinds its children, last first.
+  /// Top-level tweens and sequences only.
   void Restart();
 
   /// Ease of this tween (default kDefaultEase). Ignored on sequences: they play their children's timeline linearly.
@@ -216,7 +227,9 @@ class Tween {
   /// Fires once, after the end value of the last loop is written (a nested tween: each time its
   /// sequence plays past its end, forwards).
   Tween& OnComplete(TweenCallback callback);
-  /// Fires exactly once when the tween dies: killed, killed by target, KillAll, or completed (after OnComplete).
+  /// Fires exactly once when the tween dies: killed, killed by target, KillAll, or completed (after
+  /// OnComplete). A nested tween's fires when its sequence dies, before the sequence's own. Not
+  /// fired when the tween is dropped because its target was destroyed.
   Tween& OnKill(TweenCallback callback);
 
   /// Seconds of one loop (for a speed-based tween 0 until it starts; for a sequence its timeline length).
@@ -232,7 +245,7 @@ class Tween {
   bool operator==(const Tween&) const = default;
 
  protected:
-  friend class TweenManager;
+  friend struct tween::HandleAccess;
   Tween(uint32_t manager, uint32_t index, uint32_t generation) : manager_(manager), index_(index), generation_(generation) {}
   uint32_t manager_ = 0;  ///< serial of the owning manager (0: none)
   uint32_t index_ = 0;
@@ -263,7 +276,7 @@ class Sequence : public Tween {
   Sequence& OnKill(TweenCallback callback) { Tween::OnKill(std::move(callback)); return *this; }
 
  private:
-  friend class TweenManager;
+  friend struct tween::HandleAccess;
   using Tween::Tween;
 };
 
@@ -293,6 +306,7 @@ class TweenManager final : public FrameSystem {
   Tween Float(FloatGetter getter, FloatSetter setter, float to, float duration, ObjectId owner = {});
 
   /// Kills the live top-level tweens and sequences whose target is `target`; returns how many.
+  /// Walks every live tween (linear in their number).
   int KillTweensOf(ObjectId target, bool complete = false);
   int KillTweensOf(const Object& target, bool complete = false) { return KillTweensOf(target.id(), complete); }
   /// Pauses / resumes the live top-level tweens and sequences whose target is `target`; returns how many.
@@ -312,6 +326,7 @@ class TweenManager final : public FrameSystem {
 
   World& world() const { return world_; }
 
+  /// Internals, for the module's own source files.
   struct Impl;
   Impl& impl() { return *impl_; }
 
@@ -364,5 +379,18 @@ Tween DOJump(Transform& transform, Vector3 to, float power, int count, float dur
 /// unused by Linear. Restart loops jump back to the start point. Change: path length.
 Tween DOLocalPath(Transform& transform, std::span<const Vector3> waypoints, float duration,
                   PathType type = PathType::Linear, int resolution = 10);
+
+// ---- UI and render components ----
+
+/// UI anchored position to `to` (canvas units). Change: distance.
+Tween DOAnchorPos(ui::RectTransform& rect, Vector2 to, float duration);
+/// UI anchored position to where it is at start plus `offset` (canvas units). Change: |offset|.
+Tween DOAnchorPosBy(ui::RectTransform& rect, Vector2 offset, float duration);
+/// The renderer's `color.a` (the fade of its material) to `alpha`. Change: |Δalpha|.
+Tween DOFade(MeshRenderer& renderer, float alpha, float duration);
+/// The slider's value to `to` (SetValue clamps it into the slider's range). Change: |Δvalue|.
+Tween DOValue(ui::Slider& slider, float to, float duration);
+/// The image's fillAmount to `to`. Change: |Δfill|.
+Tween DOFillAmount(ui::Image& image, float to, float duration);
 
 }  // namespace engine
