@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -203,4 +204,43 @@ TEST_F(LifecycleTest, RefsIntoTheTemplateTreePointAtTheCopy) {
   ASSERT_NE(ch, nullptr);
   EXPECT_EQ(ch->child.get(), &copy.transform().GetChild(0)->gameObject());
   EXPECT_EQ(ch->outside.get(), &other);
+}
+
+TEST_F(LifecycleTest, EditsDuringTheUpdateWalkTakeEffectSafely) {
+  // The first updater edits the second in the middle of the walk; the walk must neither crash
+  // nor call a deactivated component.
+  struct Editor : Behaviour<Editor> {
+    Ref<GameObject> target;
+    Ref<GameObject> newParent;
+    int mode = 0;
+    void Update() override {
+      if (!target) return;
+      if (mode == 0) target->SetActive(false);
+      if (mode == 1) target->transform().SetParent(&newParent->transform(), false);
+      if (mode == 2) world().DestroyImmediate(target.get());
+      target.Reset();
+    }
+    int ExecutionOrder() const override { return -1; }
+  };
+  for (int mode = 0; mode < 3; ++mode) {
+    World w;
+    w.time.fixedStep = 1.0f / 60.0f;
+    GameObject& holder = w.CreateGameObject("holder");
+    GameObject& victim = w.CreateGameObject("victim");
+    AddRecorder(victim, journal);
+    Editor& e = w.CreateGameObject("editor").AddComponent<Editor>();
+    e.target = Ref<GameObject>(&victim);
+    e.newParent = Ref<GameObject>(&holder);
+    e.mode = mode;
+    Take();
+    w.RunFrames(2);
+    const Calls calls = Take();
+    const bool updated = std::find(calls.begin(), calls.end(), "victim.Update") != calls.end();
+    if (mode == 1) {
+      EXPECT_TRUE(updated) << "a reparented object keeps running";
+      EXPECT_EQ(holder.transform().childCount(), 1);
+    } else {
+      EXPECT_FALSE(updated) << "mode " << mode;
+    }
+  }
 }
