@@ -239,29 +239,19 @@ void World::RefreshActivation(GameObject& o) {
   }
 }
 
-namespace {
-// Collects `root` and the descendants whose own flags let them share its new state, parent first.
-void CollectActivatable(GameObject& root, std::vector<GameObject*>& out, bool activating) {
-  out.push_back(&root);
-  for (Transform* c : root.transform().children()) {
-    GameObject& child = c->gameObject();
-    if (activating ? child.activeSelf() : child.activeInHierarchy()) CollectActivatable(child, out, activating);
-  }
+std::vector<ObjectId>& World::AcquireWalk() {
+  if (walkDepth_ == walkScratch_.size()) walkScratch_.emplace_back();
+  std::vector<ObjectId>& ids = walkScratch_[walkDepth_++];
+  ids.clear();
+  return ids;
 }
-}  // namespace
 
 void World::Activate(GameObject& root) {
-  // Walk a snapshot: callbacks may deactivate, destroy or add objects while it runs.
-  std::vector<GameObject*> nodes;
-  CollectActivatable(root, nodes, true);
-  std::vector<ObjectId> ids;
-  ids.reserve(nodes.size());
-  for (GameObject* n : nodes) {
-    n->activeInHierarchy_ = true;
-    ids.push_back(n->id());
-  }
-  for (ObjectId id : ids) {
-    auto* n = static_cast<GameObject*>(detail::ResolveObject(id));
+  // Walk a snapshot of ids: callbacks may deactivate, destroy or add objects while it runs.
+  std::vector<ObjectId>& ids = AcquireWalk();
+  SetTreeActive(root, ids, true);
+  for (size_t k = 0; k < ids.size(); ++k) {
+    auto* n = static_cast<GameObject*>(detail::ResolveObject(ids[k]));
     if (!n || !n->activeInHierarchy_) continue;
     for (size_t i = 0; i < n->components_.size(); ++i) {
       Component& c = *n->components_[i];
@@ -269,25 +259,30 @@ void World::Activate(GameObject& root) {
       if (!n->activeInHierarchy_) break;
     }
   }
+  --walkDepth_;
 }
 
 void World::Deactivate(GameObject& root) {
-  std::vector<GameObject*> nodes;
-  CollectActivatable(root, nodes, false);
-  std::vector<ObjectId> ids;
-  ids.reserve(nodes.size());
-  for (GameObject* n : nodes) {
-    n->activeInHierarchy_ = false;
-    ids.push_back(n->id());
-  }
-  for (ObjectId id : ids) {
-    auto* n = static_cast<GameObject*>(detail::ResolveObject(id));
+  std::vector<ObjectId>& ids = AcquireWalk();
+  SetTreeActive(root, ids, false);
+  for (size_t k = 0; k < ids.size(); ++k) {
+    auto* n = static_cast<GameObject*>(detail::ResolveObject(ids[k]));
     if (!n || n->activeInHierarchy_) continue;
     for (size_t i = 0; i < n->components_.size(); ++i) {
       Component& c = *n->components_[i];
       DisableComponent(c);
       routines_.StopAllOwnedBy(c.id());
     }
+  }
+  --walkDepth_;
+}
+
+void World::SetTreeActive(GameObject& node, std::vector<ObjectId>& ids, bool active) {
+  node.activeInHierarchy_ = active;
+  ids.push_back(node.id());
+  for (Transform* c : node.transform_->children_) {
+    GameObject& child = c->gameObject();
+    if (active ? child.activeSelf_ : child.activeInHierarchy_) SetTreeActive(child, ids, active);
   }
 }
 
@@ -331,7 +326,7 @@ void World::QueueStart(Component& c) {
 
 void World::RunStarts() {
   // Starts queued by a Start run in the same pass, so a whole freshly loaded scene starts before its first Update.
-  std::vector<Component*> batch;
+  std::vector<Component*>& batch = startBatch_;
   while (!startQueue_.empty()) {
     batch.clear();
     for (ObjectId id : startQueue_) {
@@ -345,11 +340,11 @@ void World::RunStarts() {
       const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
       return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
     });
-    std::vector<ObjectId> ids;
-    ids.reserve(batch.size());
-    for (Component* c : batch) ids.push_back(c->id());
-    for (ObjectId id : ids) {
-      auto* c = static_cast<Component*>(detail::ResolveObject(id));
+    // Start may queue more starts but never runs RunStarts itself, so one id list serves.
+    startIds_.clear();
+    for (Component* c : batch) startIds_.push_back(c->id());
+    for (size_t k = 0; k < startIds_.size(); ++k) {
+      auto* c = static_cast<Component*>(detail::ResolveObject(startIds_[k]));
       if (!c || c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
       c->Start();

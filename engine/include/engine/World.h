@@ -3,6 +3,7 @@
 // There are no engine globals besides the log, the random generator and the object-id registry;
 // a test may run several worlds one after another in one process.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -198,6 +199,8 @@ class World {
   void SetActive(GameObject& o, bool value);
   void SetEnabled(Component& c, bool value);
   void Activate(GameObject& root);
+  std::vector<ObjectId>& AcquireWalk();
+  void SetTreeActive(GameObject& node, std::vector<ObjectId>& ids, bool active);
   void Deactivate(GameObject& root);
   void RefreshActivation(GameObject& root);
   void WakeComponent(Component& c);
@@ -230,6 +233,12 @@ class World {
   std::vector<Component*> updateAdds_;   // joins updateList_ before the next Update
   bool updateListHasHoles_ = false;
   std::vector<ObjectId> startQueue_;
+  std::vector<Component*> startBatch_;
+  std::vector<ObjectId> startIds_;
+  // Id lists for activation walks, one per nesting level (a callback may activate something
+  // else); a deque keeps outer levels' lists in place while an inner level is added.
+  std::deque<std::vector<ObjectId>> walkScratch_;
+  size_t walkDepth_ = 0;
   std::vector<ObjectId> destroyQueue_;
   std::vector<TriggerEvent> triggerEvents_;
 

@@ -80,6 +80,8 @@ struct Slot {
   float placement = 0;      // child: where its span (delay first) begins in the parent's timeline
   float lastAppend = 0;     // sequence: where the last Append/AppendInterval began (Join uses it)
   uint32_t pathClass = 0;   // LocalPath: size class of its span
+  uint32_t targetNext = 0, targetPrev = 0;  // the list of slots sharing this target's id index
+  bool targetLinked = false;
 };
 
 struct Cold {
@@ -126,6 +128,9 @@ struct TweenManager::Impl {
   std::vector<uint32_t> pendingFree;    // dead, reclaimed at the next Advance
   std::vector<uint32_t> active;         // top-level tweens in creation order (may hold dead entries)
   int liveTopLevel = 0;
+  // Slots by their target's id index, oldest first, so kill/pause-by-target visit only their own
+  // tweens. A list may hold slots of an older object that had the same index: walkers compare ids.
+  std::vector<uint32_t> targetHeads, targetTails;
 
   std::vector<tween::PathPoint> points;                 // path point pool
   std::vector<uint32_t> pointFree[20];                  // free spans by size class (2^class points)
@@ -138,6 +143,24 @@ struct TweenManager::Impl {
   /// End of the last loop reached: OnComplete, then the kill with OnKill.
   void CompleteSlot(uint32_t index);
   void Reclaim(uint32_t index);
+  void LinkTarget(uint32_t index);
+  void UnlinkTarget(uint32_t index);
+  /// Calls fn(index) for each live top-level slot whose target is `target`, oldest first.
+  template <class Fn>
+  int ForEachOfTarget(ObjectId target, Fn&& fn) {
+    if (!target || target.index >= targetHeads.size()) return 0;
+    int n = 0;
+    for (uint32_t i = targetHeads[target.index]; i;) {
+      const uint32_t next = slots[i].targetNext;  // a kill never unlinks, so this stays valid
+      const Slot& s = slots[i];
+      if (s.state == tween::State::Alive && s.parent == 0 && s.target == target) {
+        fn(i);
+        ++n;
+      }
+      i = next;
+    }
+    return n;
+  }
   uint32_t AllocPoints(uint32_t count, uint32_t& sizeClass);
   void FreePoints(uint32_t first, uint32_t sizeClass);
   void AdvanceAll(float scaled, float unscaled);

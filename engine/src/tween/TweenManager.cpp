@@ -65,6 +65,7 @@ uint32_t TweenManager::Impl::NewSlot(Kind kind, ObjectId subject) {
   s.kind = kind;
   s.subject = subject;
   s.target = subject;
+  LinkTarget(index);
   if (kind == Kind::Sequence) s.ease = Ease::Linear;
   active.push_back(index);
   ++liveTopLevel;
@@ -106,9 +107,49 @@ void TweenManager::Impl::CompleteSlot(uint32_t index) {
   if (s.generation == generation && s.epoch == epoch) KillSlot(index, true);
 }
 
+void TweenManager::Impl::LinkTarget(uint32_t index) {
+  Slot& s = slots[index];
+  if (!s.target || s.targetLinked) return;
+  const uint32_t key = s.target.index;
+  if (key >= targetHeads.size()) {
+    // Object ids are dense and reused, so this grows a few times early on and then stays put.
+    const size_t size = std::max<size_t>(key + 1, targetHeads.size() * 2);
+    targetHeads.resize(size, 0);
+    targetTails.resize(size, 0);
+  }
+  s.targetPrev = targetTails[key];
+  s.targetNext = 0;
+  if (s.targetPrev) {
+    slots[s.targetPrev].targetNext = index;
+  } else {
+    targetHeads[key] = index;
+  }
+  targetTails[key] = index;
+  s.targetLinked = true;
+}
+
+void TweenManager::Impl::UnlinkTarget(uint32_t index) {
+  Slot& s = slots[index];
+  if (!s.targetLinked) return;
+  const uint32_t key = s.target.index;
+  if (s.targetPrev) {
+    slots[s.targetPrev].targetNext = s.targetNext;
+  } else {
+    targetHeads[key] = s.targetNext;
+  }
+  if (s.targetNext) {
+    slots[s.targetNext].targetPrev = s.targetPrev;
+  } else {
+    targetTails[key] = s.targetPrev;
+  }
+  s.targetNext = s.targetPrev = 0;
+  s.targetLinked = false;
+}
+
 void TweenManager::Impl::Reclaim(uint32_t index) {
   Slot& s = slots[index];
   if (s.state != State::Dead) return;
+  UnlinkTarget(index);
   if (s.kind == Kind::LocalPath && s.pathCount) FreePoints(s.pathFirst, s.pathClass);
   s.state = State::Free;
   s.pathCount = 0;
@@ -226,6 +267,7 @@ void TweenManager::Advance(float scaledSeconds, float unscaledSeconds) { impl_->
 Sequence TweenManager::NewSequence(ObjectId target) {
   const uint32_t index = impl_->NewSlot(Kind::Sequence, {});
   impl_->slots[index].target = target;
+  impl_->LinkTarget(index);
   return tween::HandleAccess::MakeSequence(impl_->serial, index, impl_->slots[index].generation);
 }
 
@@ -240,43 +282,15 @@ Tween TweenManager::Float(FloatGetter getter, FloatSetter setter, float to, floa
 }
 
 int TweenManager::KillTweensOf(ObjectId target, bool complete) {
-  if (!target) return 0;
-  int killed = 0;
-  // By index: callbacks may append to the list while it is walked.
-  for (size_t k = 0; k < impl_->active.size(); ++k) {
-    const uint32_t index = impl_->active[k];
-    const Slot& s = impl_->slots[index];
-    if (s.state != State::Alive || s.parent != 0 || !(s.target == target)) continue;
-    impl_->KillWithOptionalComplete(index, complete);
-    ++killed;
-  }
-  return killed;
+  return impl_->ForEachOfTarget(target, [&](uint32_t index) { impl_->KillWithOptionalComplete(index, complete); });
 }
 
 int TweenManager::PauseTweensOf(ObjectId target) {
-  if (!target) return 0;
-  int n = 0;
-  for (uint32_t index : impl_->active) {
-    Slot& s = impl_->slots[index];
-    if (s.state == State::Alive && s.parent == 0 && s.target == target) {
-      s.paused = true;
-      ++n;
-    }
-  }
-  return n;
+  return impl_->ForEachOfTarget(target, [&](uint32_t index) { impl_->slots[index].paused = true; });
 }
 
 int TweenManager::PlayTweensOf(ObjectId target) {
-  if (!target) return 0;
-  int n = 0;
-  for (uint32_t index : impl_->active) {
-    Slot& s = impl_->slots[index];
-    if (s.state == State::Alive && s.parent == 0 && s.target == target) {
-      s.paused = false;
-      ++n;
-    }
-  }
-  return n;
+  return impl_->ForEachOfTarget(target, [&](uint32_t index) { impl_->slots[index].paused = false; });
 }
 
 int TweenManager::KillAll(bool complete) {
@@ -431,7 +445,11 @@ Tween& Tween::SetTarget(const Object& target) { return SetTarget(target.id()); }
 
 Tween& Tween::SetTarget(ObjectId target) {
   auto [m_, s_, i_] = tween::ResolveHandle(*this);
-  if (s_) s_->target = target;
+  if (s_) {
+    m_->UnlinkTarget(i_);
+    s_->target = target;
+    m_->LinkTarget(i_);
+  }
   return *this;
 }
 
