@@ -30,7 +30,14 @@ World::~World() {
   routines_.StopAll();
   for (GameObject* t : templates_) DestroyTree(*t);
   templates_.clear();
+  // Newest first: a service may use an older one while it shuts down.
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
   services_.clear();
+}
+
+size_t World::NextServiceKey() {
+  static size_t next = 0;
+  return next++;
 }
 
 // ---- Objects ----

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/Analytics.h"
@@ -157,12 +156,15 @@ class World {
   /// The world's single instance of an engine system, created on first use with T(World&).
   template <class T>
   T& Service() {
-    const std::type_index key(typeid(T));
-    for (auto& s : services_)
-      if (s.key == key) return *static_cast<T*>(s.instance.get());
+    // Each service type gets a small dense number once per process, so a lookup is an index, not
+    // a type-name comparison (hot: tweens and renderers ask for their service all the time).
+    static const size_t key = NextServiceKey();
+    if (key < services_.size() && services_[key]) return *static_cast<T*>(services_[key].get());
+    if (key >= services_.size()) services_.resize(key + 1);
     auto owned = std::make_shared<T>(*this);
     T& ref = *owned;
-    services_.push_back({key, std::shared_ptr<void>(owned, owned.get())});
+    services_[key] = std::shared_ptr<void>(owned, owned.get());
+    serviceOrder_.push_back(key);
     return ref;
   }
   void AddFrameSystem(FramePhase phase, FrameSystem* system) { frameSystems_.push_back({phase, system}); }
@@ -184,10 +186,6 @@ class World {
     int buildIndex = -1;
     LoadSceneMode mode = LoadSceneMode::Single;
     std::shared_ptr<AsyncOperation> op;
-  };
-  struct ServiceSlot {
-    std::type_index key;
-    std::shared_ptr<void> instance;
   };
 
   GameObject& NewObject(std::string name, Scene* scene, bool isTemplate);
@@ -245,7 +243,9 @@ class World {
   RoutineScheduler routines_;
   ImmediateGui gui_;
   Renderer* renderer_ = nullptr;
-  std::vector<ServiceSlot> services_;
+  static size_t NextServiceKey();
+  std::vector<std::shared_ptr<void>> services_;  // by service key; empty where not created
+  std::vector<size_t> serviceOrder_;             // creation order, for an orderly teardown
   std::vector<std::pair<FramePhase, FrameSystem*>> frameSystems_;
   bool tearingDown_ = false;
 };

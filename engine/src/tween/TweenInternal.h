@@ -11,6 +11,7 @@
 // slot is reused while the active list or a running callback may still point at it.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -129,7 +130,8 @@ struct TweenManager::Impl {
   std::vector<uint32_t> active;         // top-level tweens in creation order (may hold dead entries)
   int liveTopLevel = 0;
   // Slots by their target's id index, oldest first, so kill/pause-by-target visit only their own
-  // tweens. A list may hold slots of an older object that had the same index: walkers compare ids.
+  // tweens. A slot leaves its list when it dies. A list may hold slots of an older object that had
+  // the same index until they are dropped: walkers compare ids.
   std::vector<uint32_t> targetHeads, targetTails;
 
   std::vector<tween::PathPoint> points;                 // path point pool
@@ -145,22 +147,29 @@ struct TweenManager::Impl {
   void Reclaim(uint32_t index);
   void LinkTarget(uint32_t index);
   void UnlinkTarget(uint32_t index);
-  /// Calls fn(index) for each live top-level slot whose target is `target`, oldest first.
+  /// Calls fn(index) for each live top-level slot whose target is `target`, oldest first. The
+  /// matches are copied out first: fn may kill or create tweens (OnKill), which edits the list.
   template <class Fn>
   int ForEachOfTarget(ObjectId target, Fn&& fn) {
     if (!target || target.index >= targetHeads.size()) return 0;
-    int n = 0;
-    for (uint32_t i = targetHeads[target.index]; i;) {
-      const uint32_t next = slots[i].targetNext;  // a kill never unlinks, so this stays valid
+    if (targetDepth == targetScratch.size()) targetScratch.emplace_back();
+    std::vector<uint32_t>& matches = targetScratch[targetDepth++];
+    matches.clear();
+    for (uint32_t i = targetHeads[target.index]; i; i = slots[i].targetNext) {
       const Slot& s = slots[i];
-      if (s.state == tween::State::Alive && s.parent == 0 && s.target == target) {
-        fn(i);
-        ++n;
-      }
-      i = next;
+      if (s.state == tween::State::Alive && s.parent == 0 && s.target == target) matches.push_back(i);
     }
+    int n = 0;
+    for (uint32_t i : matches) {
+      if (slots[i].state != tween::State::Alive) continue;  // an earlier OnKill took it
+      fn(i);
+      ++n;
+    }
+    --targetDepth;
     return n;
   }
+  std::deque<std::vector<uint32_t>> targetScratch;  // one per nesting level of ForEachOfTarget
+  size_t targetDepth = 0;
   uint32_t AllocPoints(uint32_t count, uint32_t& sizeClass);
   void FreePoints(uint32_t first, uint32_t sizeClass);
   void AdvanceAll(float scaled, float unscaled);

@@ -84,11 +84,13 @@ void TweenManager::Impl::KillSlot(uint32_t index, bool fire) {
   ++s.epoch;
   if (s.parent == 0) --liveTopLevel;
   pendingFree.push_back(index);
+  UnlinkTarget(index);
   for (uint32_t c = s.firstChild; c; c = slots[c].next) {
     Slot& child = slots[c];
     child.state = State::Dead;
     ++child.generation;
     pendingFree.push_back(c);
+    UnlinkTarget(c);
   }
   if (!fire) return;
   // The callables stay in place until the slot is reclaimed (next Advance), so one may kill or
