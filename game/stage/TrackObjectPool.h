@@ -1,0 +1,197 @@
+#pragma once
+// The one pool of every object a stage puts on the road: hazards (one queue per hazard template),
+// single gates, gate choices, enemy encounters, coin clusters and single coins.
+//
+// It lives for the whole process. At start it creates every object ahead of time, ten per frame,
+// so the loading scene keeps drawing; during play a fetch takes the oldest idle object of its
+// kind, places it and activates it, and a return deactivates it and parks it under the pool's own
+// container. The pool never destroys anything: an empty queue grows by one object per request.
+//
+// A returned object finds its queue by its name ("Gate_Pooled_3", "HzKnifeL_Pooled_12", ...), so
+// the names given at creation are part of the contract. Hazard template names must therefore not
+// occur inside the names of other pooled objects.
+//
+// Idle and active objects are held by handle only: an object destroyed behind the pool's back
+// (parented into a scene that unloaded) reads as none and is skipped wherever it is met.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/World.h"
+#include "game/core/SingletonPersistent.h"
+
+namespace game {
+
+class TrackObjectPool final : public SingletonPersistent<TrackObjectPool> {
+ public:
+  /// Objects created per frame while the pool fills itself.
+  static constexpr int kObjectsPerFrame = 10;
+
+  // ---- Settings (per scene; a scene overrides them on the component) ----
+  /// Hazard templates to pool; empty entries are skipped. Empty: the pool waits for InitializePools.
+  std::vector<engine::Ref<engine::GameObject>> obstaclePrefabs;
+  engine::Ref<engine::GameObject> gatePrefab;            ///< a single gate
+  engine::Ref<engine::GameObject> gateChoicePrefab;      ///< a gate choice (GateManager on its root)
+  engine::Ref<engine::GameObject> enemyEncounterPrefab;  ///< an enemy zone (an EnemyManager below)
+  engine::Ref<engine::GameObject> coinManagerPrefab;     ///< a coin cluster (CoinManager on its root)
+  /// A single coin; taken from the coin cluster template at creation when left empty.
+  engine::Ref<engine::GameObject> coinPrefab;
+  int obstaclePoolSize = 45;       ///< made ahead per hazard template
+  int gatePoolSize = 3;
+  int gateChoicePoolSize = 12;
+  int enemyEncounterPoolSize = 6;
+  int coinManagerPoolSize = 20;
+  int coinPoolSize = 600;
+  bool showDebugUI = false;        ///< draws the counts overlay
+  bool enableDebugLogs = false;    ///< writes the informational lines (errors are always written)
+
+  /// True once every queue has been filled; fetches fail until then.
+  bool IsInitialized() const { return isInitialized; }
+  /// Objects handed out and not yet returned (destroyed ones count until the "Game" scene unloads).
+  int ActiveCount() const { return static_cast<int>(activeObjects.size()); }
+
+  /// Fills the pool with these templates when it has not started on its own; empty arguments keep
+  /// the current settings.
+  void InitializePools(const std::vector<engine::Ref<engine::GameObject>>& obstacles,
+                       engine::Ref<engine::GameObject> gate, engine::Ref<engine::GameObject> coinManager);
+  /// Creates every pooled object, kObjectsPerFrame per frame, then marks the pool initialised.
+  engine::Routine InitializePoolsProgressively(std::vector<engine::Ref<engine::GameObject>> obstacles,
+                                               engine::Ref<engine::GameObject> gate,
+                                               engine::Ref<engine::GameObject> coinManager);
+
+  // ---- Fetches: the object placed at a world pose under `parent` and activated, or none ----
+  engine::GameObject* GetObstacle(engine::Ref<engine::GameObject> prefab, engine::Vector3 position,
+                                  engine::Quaternion rotation, engine::Transform* parent);
+  engine::GameObject* GetGate(engine::Vector3 position, engine::Quaternion rotation, engine::Transform* parent);
+  /// Rolls the choice's gate values after activation.
+  engine::GameObject* GetGateChoice(engine::Vector3 position, engine::Quaternion rotation, engine::Transform* parent);
+  /// Rebuilds the encounter's enemy group for `enemyCount` enemies before it is shown.
+  engine::GameObject* GetEnemyEncounter(engine::Vector3 position, engine::Quaternion rotation,
+                                        engine::Transform* parent, int enemyCount);
+  engine::GameObject* GetCoinManager(engine::Vector3 position, engine::Quaternion rotation, engine::Transform* parent);
+  /// A coin at the local origin of `parent`, identity rotation and the coin template's scale.
+  engine::GameObject* GetCoin(engine::Transform* parent);
+  /// Activates every descendant of `transform` (not `transform` itself), depth-first in child order.
+  static void ActivateAllChildren(engine::Transform& transform);
+
+  // ---- Returns ----
+  void ReturnCoin(engine::GameObject* coin);
+  void ReturnObject(engine::GameObject* object);
+  /// Gives back everything handed out (the game's restart, before the game scene reloads).
+  void ReturnAllTrackObjects();
+  void OnSceneUnloaded(engine::Scene& scene);
+
+  /// Writes an informational line when enableDebugLogs is set.
+  void Log(std::string_view message) const;
+
+  // ---- Read-only views for tools and tests ----
+  /// Objects ever created under a count key ("Coin", "Gate", "Obstacle_HzKnifeL", ...); 0 if unknown.
+  int InstantiatedCount(std::string_view countKey) const;
+  /// Count keys and their counts, in the order the keys were first used.
+  const std::vector<std::pair<std::string, int>>& InstantiatedCounts() const { return instantiatedCounts; }
+  /// Idle objects waiting in a queue (destroyed entries included until met); -1 when the queue does not exist.
+  enum class Kind { Gate, GateChoice, EnemyEncounter, CoinManager, Coin };
+  int IdleCount(Kind kind) const;
+  int IdleObstacleCount(const engine::GameObject& prefab) const;
+  /// Whether `object` is in the active set.
+  bool IsActive(const engine::GameObject& object) const { return activeObjects.Contains(object.id()); }
+  engine::Transform* container() const { return poolContainer.get(); }
+
+  void Awake() override;
+  void OnDestroy() override;
+  void OnGUI(engine::ImmediateGui& gui) override;
+
+ private:
+  /// First-in-first-out ring of handles. Grows by doubling, so a queue made with its final
+  /// capacity never allocates again.
+  class Queue {
+   public:
+    explicit Queue(int capacity) { items_.resize(static_cast<size_t>(capacity > 0 ? capacity : 1)); }
+    bool empty() const { return count_ == 0; }
+    int size() const { return count_; }
+    void Push(engine::Ref<engine::GameObject> item);
+    engine::Ref<engine::GameObject> Pop();
+
+   private:
+    std::vector<engine::Ref<engine::GameObject>> items_;
+    int head_ = 0;
+    int count_ = 0;
+  };
+
+  /// The active set: a dense list for walking plus an open-addressing index for O(1) membership.
+  /// Both only grow, so steady-state inserts and erases allocate nothing.
+  class IdSet {
+   public:
+    size_t size() const { return dense_.size(); }
+    bool empty() const { return dense_.empty(); }
+    bool Contains(engine::ObjectId id) const { return Find(id) >= 0; }
+    void Insert(engine::ObjectId id);
+    void Erase(engine::ObjectId id);
+    const std::vector<engine::ObjectId>& items() const { return dense_; }
+
+   private:
+    static size_t Hash(engine::ObjectId id);
+    int Find(engine::ObjectId id) const;  // slot index, or -1
+    void Rehash(size_t slots);
+    struct Slot {
+      engine::ObjectId id;  // index 0: empty
+      int dense = -1;
+    };
+    std::vector<Slot> slots_;
+    std::vector<engine::ObjectId> dense_;
+  };
+
+  struct ObstaclePool {
+    engine::Ref<engine::GameObject> prefab;
+    std::string prefabName;  // cached for the substring test of every return
+    std::string countKey;
+    Queue queue;
+  };
+
+  ObstaclePool* FindObstaclePool(const engine::GameObject& prefab);
+  const ObstaclePool* FindObstaclePool(const engine::GameObject& prefab) const;
+  ObstaclePool& RegisterObstaclePool(const engine::GameObject& prefab, int capacity);
+  void RecordScale(const engine::GameObject& prefab);
+  engine::Vector3 RecordedScale(const engine::Ref<engine::GameObject>& prefab) const;
+  int& CountFor(std::string_view countKey);
+  /// Instantiates `prefab` under the container as "<namePrefix>_Pooled_<count>" and counts it.
+  engine::GameObject& CreatePooled(const engine::GameObject& prefab, std::string_view namePrefix,
+                                   std::string_view countKey);
+  /// Creates one idle object at the back of `queue`.
+  void CreateIdle(Queue& queue, const engine::GameObject& prefab, std::string_view namePrefix,
+                  std::string_view countKey);
+  /// Pops until a live object turns up; logs `destroyedLine` (when not empty) for every dead entry.
+  static engine::GameObject* PopLive(Queue& queue, const TrackObjectPool& pool, std::string_view destroyedLine);
+  engine::GameObject* GetFromQueue(std::optional<Queue>& queue, const engine::Ref<engine::GameObject>& prefab,
+                                   std::string_view countKey);
+  static void Place(engine::GameObject& object, engine::Vector3 position, engine::Quaternion rotation,
+                    engine::Transform* parent);
+  void Park(engine::GameObject& object) const;
+  void ReturnCoinsOfCluster(engine::GameObject& cluster);
+
+  template <class... Parts>
+  void LogParts(const Parts&... parts) const {
+    if (!enableDebugLogs) return;  // build no text at all when nobody reads it
+    std::string line;
+    (line.append(parts), ...);
+    engine::Log::Info(line);
+  }
+
+  // ---- Run-time state ----
+  std::vector<ObstaclePool> obstaclePools;  // in the order templates were first inserted
+  std::optional<Queue> gatePool, gateChoicePool, enemyEncounterPool, coinManagerPool, coinPool;
+  IdSet activeObjects;
+  engine::Ref<engine::Transform> poolContainer;
+  std::vector<std::pair<engine::ObjectId, engine::Vector3>> prefabScales;
+  bool isInitialized = false;
+  std::vector<std::pair<std::string, int>> instantiatedCounts;
+
+  engine::EventToken sceneUnloadedToken_ = 0;
+  std::vector<engine::ObjectId> returnScratch_;      // the snapshot ReturnAllTrackObjects walks
+  std::vector<engine::Collider*> colliderScratch_;   // colliders of an encounter being fetched
+};
+
+}  // namespace game
