@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Math.h"
@@ -106,6 +107,29 @@ class Behaviour : public Base {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
 };
+
+namespace detail {
+/// Whether `c` is a T, remembered per concrete component type: component queries run every frame
+/// and a dynamic_cast walk (with its type-name comparisons) per component would dominate them.
+template <class T>
+bool IsA(const Component& c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return true;
+  } else {
+    struct Entry {
+      const std::type_info* type;
+      bool isA;
+    };
+    static std::vector<Entry> memo;  // main thread only, like every component query
+    const std::type_info* type = &typeid(c);
+    for (const Entry& e : memo)
+      if (e.type == type) return e.isA;
+    const bool isA = dynamic_cast<const T*>(&c) != nullptr;
+    memo.push_back({type, isA});
+    return isA;
+  }
+}
+}  // namespace detail
 
 enum class Space { Self, World };
 
@@ -220,13 +244,13 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (!c->destroyed_ && detail::IsA<T>(*c)) return static_cast<T*>(c.get());
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (!c->destroyed_ && detail::IsA<T>(*c)) out.push_back(static_cast<T*>(c.get()));
   }
   /// Depth-first in child order, this object first; inactive objects only when asked.
   template <class T>
