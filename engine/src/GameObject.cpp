@@ -48,7 +48,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void Transform::MarkDirty() {
   if (dirty_) return;  // a dirty node's whole subtree is already dirty
   dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_)
+    if (c) c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -69,19 +70,22 @@ void Transform::UpdateWorld() const {
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
   dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_)
+    if (c) c->MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
   localRotation_ = q;
   dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_)
+    if (c) c->MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
   localScale_ = s;
   dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_)
+    if (c) c->MarkDirty();
 }
 
 Vector3 Transform::position() const {
@@ -143,7 +147,36 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   gameObject().world().Reparent(*this, newParent, worldPositionStays);
 }
 
+void Transform::AppendChild(Transform* child) {
+  child->siblingSlot_ = static_cast<int>(children_.size());
+  children_.push_back(child);
+}
+
+void Transform::RemoveChild(Transform* child) {
+  int slot = child->siblingSlot_;
+  if (slot < 0 || slot >= static_cast<int>(children_.size()) || children_[slot] != child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    slot = static_cast<int>(it - children_.begin());
+  }
+  children_[slot] = nullptr;
+  ++holes_;
+  child->siblingSlot_ = -1;
+  while (!children_.empty() && children_.back() == nullptr) {
+    children_.pop_back();
+    --holes_;
+  }
+}
+
+void Transform::Compact() const {
+  if (holes_ == 0) return;
+  children_.erase(std::remove(children_.begin(), children_.end(), nullptr), children_.end());
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->siblingSlot_ = static_cast<int>(i);
+  holes_ = 0;
+}
+
 Transform* Transform::GetChild(int index) const {
+  Compact();
   if (index < 0 || index >= static_cast<int>(children_.size())) {
     assert(!"Transform::GetChild: index out of range");
     return nullptr;
@@ -153,8 +186,8 @@ Transform* Transform::GetChild(int index) const {
 
 int Transform::GetSiblingIndex() const {
   if (parent_) {
-    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-    return static_cast<int>(it - parent_->children_.begin());
+    parent_->Compact();
+    return siblingSlot_;
   }
   if (Scene* s = gameObject().scene()) {
     const auto& roots = s->GetRootGameObjects();
@@ -166,14 +199,16 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
+  parent_->Compact();
   auto& list = parent_->children_;
   list.erase(std::find(list.begin(), list.end(), this));
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  for (size_t i = 0; i < list.size(); ++i) list[i]->siblingSlot_ = static_cast<int>(i);
 }
 
 Transform* Transform::Find(std::string_view childName) const {
-  for (Transform* c : children_)
+  for (Transform* c : children())
     if (c->gameObject().name == childName) return c;
   return nullptr;
 }

@@ -61,7 +61,7 @@ GameObject& World::CreateGameObject(std::string name, Transform& parent) {
   GameObject& p = parent.gameObject();
   GameObject& o = NewObject(std::move(name), p.scene_, p.isTemplate_);
   o.transform_->parent_ = &parent;
-  parent.children_.push_back(o.transform_);
+  parent.AppendChild(o.transform_);
   if (p.activeInHierarchy_) Activate(o);
   return o;
 }
@@ -85,8 +85,7 @@ void World::AddRoot(GameObject& o, Scene& s) {
 void World::RemoveFromParentOrScene(GameObject& o) {
   Transform& t = *o.transform_;
   if (t.parent_) {
-    auto& list = t.parent_->children_;
-    list.erase(std::find(list.begin(), list.end(), &t));
+    t.parent_->RemoveChild(&t);
     t.parent_ = nullptr;
   } else if (o.isTemplate_) {
     auto it = std::find(templates_.begin(), templates_.end(), &o);
@@ -100,7 +99,7 @@ void World::RemoveFromParentOrScene(GameObject& o) {
 
 void World::SetObjectScene(GameObject& o, Scene* s) {
   o.scene_ = s;
-  for (Transform* c : o.transform_->children_) SetObjectScene(c->gameObject(), s);
+  for (Transform* c : o.transform_->children()) SetObjectScene(c->gameObject(), s);
 }
 
 void World::Reparent(Transform& t, Transform* newParent, bool worldPositionStays) {
@@ -120,7 +119,7 @@ void World::Reparent(Transform& t, Transform* newParent, bool worldPositionStays
   RemoveFromParentOrScene(o);
   if (newParent) {
     t.parent_ = newParent;
-    newParent->children_.push_back(&t);
+    newParent->AppendChild(&t);
     if (o.scene_ != newParent->gameObject().scene_) SetObjectScene(o, newParent->gameObject().scene_);
   } else {
     Scene* s = o.scene_ ? o.scene_ : activeScene_;
@@ -165,10 +164,10 @@ GameObject& World::CloneTree(const GameObject& src, RefRemap& remap, std::vector
     made.push_back(copy.get());
     o.components_.push_back(std::move(copy));
   }
-  for (const Transform* child : st.children_) {
+  for (const Transform* child : st.children()) {
     GameObject& oc = CloneTree(child->gameObject(), remap, made);
     oc.transform_->parent_ = &t;
-    t.children_.push_back(oc.transform_);
+    t.AppendChild(oc.transform_);
   }
   return o;
 }
@@ -181,7 +180,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   for (Component* c : made) c->RemapRefs(remap);
   if (parent && !parent->gameObject().isTemplate_) {
     o.transform_->parent_ = parent;
-    parent->children_.push_back(o.transform_);
+    parent->AppendChild(o.transform_);
     SetObjectScene(o, parent->gameObject().scene_);
   } else {
     AddRoot(o, *activeScene_);
@@ -201,7 +200,7 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
   for (Component* c : made) c->RemapRefs(remap);
   if (parent && !parent->gameObject().isTemplate_) {
     o.transform_->parent_ = parent;
-    parent->children_.push_back(o.transform_);
+    parent->AppendChild(o.transform_);
     SetObjectScene(o, parent->gameObject().scene_);
   } else {
     AddRoot(o, *activeScene_);
@@ -287,7 +286,7 @@ void World::Deactivate(GameObject& root) {
 void World::SetTreeActive(GameObject& node, std::vector<ObjectId>& ids, bool active) {
   node.activeInHierarchy_ = active;
   ids.push_back(node.id());
-  for (Transform* c : node.transform_->children_) {
+  for (Transform* c : node.transform_->children()) {
     GameObject& child = c->gameObject();
     if (active ? child.activeSelf_ : child.activeInHierarchy_) SetTreeActive(child, ids, active);
   }
@@ -423,9 +422,11 @@ void World::DestroyImmediate(GameObject* object) {
 
 void World::DestroyTree(GameObject& o) {
   // Children first, so a parent's OnDestroy still finds none of them half-destroyed.
+  o.transform_->Compact();
   while (!o.transform_->children_.empty()) {
     Transform* c = o.transform_->children_.back();
     o.transform_->children_.pop_back();
+    c->siblingSlot_ = -1;
     c->parent_ = nullptr;
     DestroyTree(c->gameObject());
   }

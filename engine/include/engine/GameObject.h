@@ -178,9 +178,13 @@ class Transform final : public Behaviour<Transform> {
   Transform* parent() const { return parent_; }
   /// Reparents; with `worldPositionStays` the world pose (and world scale) is kept, otherwise the local pose.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
-  int childCount() const { return static_cast<int>(children_.size()); }
+  int childCount() const { return static_cast<int>(children_.size()) - holes_; }
   Transform* GetChild(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  /// The children in order (no gaps).
+  const std::vector<Transform*>& children() const {
+    Compact();
+    return children_;
+  }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   /// Direct child by exact name, or nullptr.
@@ -196,12 +200,19 @@ class Transform final : public Behaviour<Transform> {
   void MarkDirty();
   void UpdateWorld() const;
   void Detach();
+  void AppendChild(Transform* child);
+  void RemoveChild(Transform* child);
+  void Compact() const;
 
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  // A removed child leaves a gap that the next ordered read closes, so a pool filing hundreds of
+  // objects in and out of one parent does not shift the whole list each time.
+  mutable std::vector<Transform*> children_;
+  mutable int holes_ = 0;
+  mutable int siblingSlot_ = -1;  // this transform's place in its parent's children_
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_ = Vector3::One();
@@ -257,7 +268,7 @@ class GameObject final : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !ActiveForQueries()) return nullptr;
     if (T* t = GetComponent<T>()) return t;
-    for (Transform* child : transform_->children_)
+    for (Transform* child : transform_->children())
       if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
@@ -265,7 +276,7 @@ class GameObject final : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !ActiveForQueries()) return;
     GetComponents(out);
-    for (Transform* child : transform_->children_) child->gameObject().GetComponentsInChildren(out, includeInactive);
+    for (Transform* child : transform_->children()) child->gameObject().GetComponentsInChildren(out, includeInactive);
   }
   /// This object or the nearest ancestor with a T.
   template <class T>
