@@ -2,26 +2,11 @@
 // empty updates. Heap allocations per iteration are counted with a replaced operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "CountingAllocator.h"
+
 
 #include "engine/World.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -59,9 +44,9 @@ static void BM_PhysicsStepCrowdVsRoad(benchmark::State& state) {
   long steps = 0;
   for (auto _ : state) {
     road.transform().Translate({0, 0, -0.25f});
-    const long before = gAllocations.load();
+    const long before = bench::HeapAllocations();
     world.physics.Step(events);
-    allocs += gAllocations.load() - before;
+    allocs += bench::HeapAllocations() - before;
     ++steps;
     benchmark::DoNotOptimize(events.data());
   }
@@ -77,9 +62,9 @@ static void BM_FrameOfEmptyUpdates(benchmark::State& state) {
   world.RunFrames(2);
   long allocs = 0, frames = 0;
   for (auto _ : state) {
-    const long before = gAllocations.load();
+    const long before = bench::HeapAllocations();
     world.RunFrames(1);
-    allocs += gAllocations.load() - before;
+    allocs += bench::HeapAllocations() - before;
     ++frames;
   }
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

@@ -2,9 +2,8 @@
 // allocations per batch are counted with a replaced operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "CountingAllocator.h"
+
 #include <vector>
 
 #include "content/templates/TrackTemplates.h"
@@ -14,20 +13,6 @@
 #include "game/stage/TrackObjectPool.h"
 #include "save/MemorySaveStore.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 using game::TrackObjectPool;
@@ -101,10 +86,10 @@ void Run(benchmark::State& state, Mix mix) {
   }
   long allocs = 0, batches = 0;
   for (auto _ : state) {
-    const long before = gAllocations.load();
+    const long before = bench::HeapAllocations();
     stage.FetchBatch(mix);
     stage.ReturnBatch();
-    allocs += gAllocations.load() - before;
+    allocs += bench::HeapAllocations() - before;
     ++batches;
   }
   state.counters["allocs/batch"] = static_cast<double>(allocs) / static_cast<double>(batches);

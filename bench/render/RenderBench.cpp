@@ -4,9 +4,8 @@
 // out of the timing by finishing the frame with the clock paused.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "CountingAllocator.h"
+
 
 #include "demo/DemoScene.h"
 #include "engine/Log.h"
@@ -16,17 +15,6 @@
 #include "gl/UiPass.h"
 #include "sdl/SdlHost.h"
 
-// Heap allocations made while measuring: a steady frame should make (close to) none.
-// GCC cannot see that these replacements pair malloc with free, hence the pragma.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long long> g_allocations{0};
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -58,7 +46,7 @@ void Build(benchmark::State& state) {
   builder.SetOverlaySource(&ui);
   gl::DrawList list;
   builder.Build(scene.world, scene.world.gui(), {540, 960}, list);  // warm the reused buffers
-  const long long before = g_allocations.load();
+  const long before = bench::HeapAllocations();
   for (auto _ : state) {
     builder.Build(scene.world, scene.world.gui(), {540, 960}, list);
     benchmark::DoNotOptimize(list.spriteInstances.data());
@@ -66,7 +54,7 @@ void Build(benchmark::State& state) {
   state.counters["draw_calls"] = list.drawCalls();
   state.counters["instances"] = static_cast<double>(list.instanceCount());
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(Build)->Unit(benchmark::kMillisecond);
 

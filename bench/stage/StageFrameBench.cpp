@@ -9,10 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "CountingAllocator.h"
+
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,20 +30,6 @@
 #include "game/stage/TrackObjectPool.h"
 #include "game/stage/obstacles/CactusWithJumpPad.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -216,9 +201,9 @@ void BM_StageFrameWithoutCrowd(benchmark::State& state) {
   const int setupWarnings = warnings;
   long allocs = 0, frames = 0;
   for (auto _ : state) {
-    const long before = gAllocations.load(std::memory_order_relaxed);
+    const long before = bench::HeapAllocations();
     stage.world.Frame(1.0f / 60.0f);
-    allocs += gAllocations.load(std::memory_order_relaxed) - before;
+    allocs += bench::HeapAllocations() - before;
     ++frames;
     // A road that has run past its whole level is moved back, so every frame sees the same stage.
     if (frames % 3000 == 0) stage.road->SetPosition({0, 0, 0});

@@ -5,30 +5,15 @@
 //   tween_bench [benchmark flags]     (run the release build: build/release/bench/tween/tween_bench)
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include "CountingAllocator.h"
+
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -104,9 +89,9 @@ void BM_Advance20000Tweens(benchmark::State& state) {
   scene.world.RunFrames(30);  // every tween started, every sequence past its first children
   long allocs = 0, frames = 0;
   for (auto _ : state) {
-    const long before = gAllocations.load(std::memory_order_relaxed);
+    const long before = bench::HeapAllocations();
     tm.Advance(kStep, kStep);
-    allocs += gAllocations.load(std::memory_order_relaxed) - before;
+    allocs += bench::HeapAllocations() - before;
     ++frames;
   }
   state.counters["live"] = tm.ActiveCount();
@@ -152,9 +137,9 @@ void BM_StartAndKill1000PerFrame(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) frame();  // warm-up: the pools reach their working size
   long allocs = 0, frames = 0;
   for (auto _ : state) {
-    const long before = gAllocations.load(std::memory_order_relaxed);
+    const long before = bench::HeapAllocations();
     frame();
-    allocs += gAllocations.load(std::memory_order_relaxed) - before;
+    allocs += bench::HeapAllocations() - before;
     ++frames;
   }
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
