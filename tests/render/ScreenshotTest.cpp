@@ -38,8 +38,9 @@ engine::Color Scaled(engine::Color c, float k) { return {c.r * k, c.g * k, c.b *
 TEST(screenshot, OffscreenDemoShowsSkyRoadAndManyColours) {
   const std::string out = std::string(CROWDRUN_TEST_OUTPUT_DIR) + "/demo_screenshot.png";
   std::remove(out.c_str());
-  // No display at all: the game must fall back to an offscreen context by itself.
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(CROWDRUN_EXE) + "' --assets '" +
+  // No display at all: the game must fall back to an offscreen context by itself. In sanitizer
+  // builds the software GL driver's own allocations, kept until exit, would read as leaks.
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" + std::string(CROWDRUN_EXE) + "' --assets '" +
                           CROWDRUN_ASSETS_DIR + "' --screenshot '" + out + "' --frames 90 --size 540x960";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
