@@ -32,7 +32,22 @@ int32_t AtLeast(int32_t value, int32_t minimum, const char* what) {
 void GameManager::Awake() {
   LoadProgress();
   world().time.targetFrameRate = 60;
+  if (cardTable) cardTable->LoadData();
   StartAnalytics();
+}
+
+int32_t GameManager::GetCardDataCount() const {
+  return cardTable ? static_cast<int32_t>(cardTable->CardList().size()) : 0;
+}
+
+const CardData* GameManager::GetCardData(int32_t index) const {
+  if (!cardTable || cardTable->CardList().empty()) {
+    engine::Log::Error("GameManager: CardTable is missing or empty.");
+    return nullptr;
+  }
+  const auto& cards = cardTable->CardList();
+  const int32_t last = static_cast<int32_t>(cards.size()) - 1;
+  return &cards[static_cast<size_t>(index < 0 ? 0 : (index > last ? last : index))];
 }
 
 void GameManager::LoadProgress() {

@@ -13,6 +13,7 @@
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "game/core/Singleton.h"
+#include "game/flow/CardTable.h"
 
 namespace game {
 
@@ -28,6 +29,8 @@ class GameManager : public Singleton<GameManager> {
   engine::Ref<ChibiTweener> chibiTweener;   ///< the runners' body motion, switched to running at the start
   engine::Ref<engine::GameObject> mainMenu; ///< the start menu, hidden when the run starts
   engine::Ref<engine::Transform> Road;      ///< root of the road and everything on it; must be unrotated
+  /// The illustration cards, shared with every later load of the scene (a data asset).
+  std::shared_ptr<CardTable> cardTable;
   /// Empty, or at least three sky materials: the first three appear with chances 0.8, 0.1, 0.1.
   std::vector<std::shared_ptr<engine::Material>> skyBoxes;
 
@@ -70,6 +73,10 @@ class GameManager : public Singleton<GameManager> {
   void UpgradeIncome();
   /// Banks the run's coins into the total, saved. TempCoin is left as it is.
   void GetCoin();
+  /// Number of illustration cards (0 without a table).
+  int32_t GetCardDataCount() const;
+  /// The card at `index` clamped into the table, or nullptr (with an error line) without cards.
+  const CardData* GetCardData(int32_t index) const;
   /// Draws a skybox index (0.8 / 0.1 / 0.1) and makes that skybox the scene's sky.
   void ChangeSkyBox();
   /// The skybox index rule on its own: one draw in [0, 1].

@@ -1,0 +1,27 @@
+#include "content/cards/CardTables.h"
+
+#include <string>
+
+namespace content {
+
+std::shared_ptr<game::CardTable> CreateCardTable(engine::World& world) {
+  // Stage order; past the last stage the last card repeats. The sprite names are save keys, so
+  // a picture is never renamed once shipped.
+  static const char* const kPictures[] = {"card_01_meadow", "card_02_beach", "card_03_peaks", "card_04_candy",
+                                          "card_05_champion"};
+  static const char* const kGrades[] = {"low", "middle", "high", "premium"};
+  auto table = std::make_shared<game::CardTable>();
+  for (const char* picture : kPictures) {
+    game::CardData& card = table->cardList.emplace_back();
+    for (const char* grade : kGrades) {
+      std::string path = "art/cards/";
+      path += picture;
+      path += '_';
+      path += grade;
+      card.Grades.push_back({world.resources.LoadSprite(path), false});
+    }
+  }
+  return table;
+}
+
+}  // namespace content
