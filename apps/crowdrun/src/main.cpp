@@ -29,6 +29,7 @@ struct Options {
   bool notch = false;
   unsigned long long seed = 1;
   int units = 300;
+  bool help = false;
 };
 
 void Usage() {
@@ -80,6 +81,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.stats = true;
     } else if (a == "--notch") {
       o.notch = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
     } else {
       std::fprintf(stderr, "crowdrun: unknown argument '%s'\n", a.c_str());
       return false;
@@ -95,6 +98,10 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, options)) {
     Usage();
     return 2;
+  }
+  if (options.help) {
+    Usage();
+    return 0;
   }
   const bool screenshot = !options.screenshot.empty();
 
