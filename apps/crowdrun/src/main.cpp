@@ -12,6 +12,8 @@
 #include "engine/World.h"
 #include "gl/GlRenderer.h"
 #include "gl/Image.h"
+#include "save/SaveDir.h"
+#include "save/SqliteSaveStore.h"
 #include "sdl/SdlHost.h"
 
 #ifndef CROWDRUN_DEFAULT_ASSETS
@@ -34,7 +36,7 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--units N] [--stats]\n"
+               "usage: crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--units N] [--stats] [--save-dir DIR]\n"
                "                [--screenshot FILE.png --frames N]\n");
 }
 
@@ -81,6 +83,9 @@ bool Parse(int argc, char** argv, Options& o) {
       o.stats = true;
     } else if (a == "--notch") {
       o.notch = true;
+    } else if (a == "--save-dir" || a.rfind("--save-dir=", 0) == 0) {
+      // Read by ResolveSaveDir; only checked for a value here.
+      if (a == "--save-dir" && !value()) return false;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {
@@ -118,7 +123,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The player's progress: one durable save file in the data folder, errors into the game's log.
+  platform::SqliteSaveStore saveStore(platform::ResolveSaveDir(argc, argv),
+                                      [](std::string_view line) { engine::Log::Error(line); });
   engine::World world;
+  world.saveStore = &saveStore;
   world.resources.SetRoot(options.assets);
   engine::Random::InitState(options.seed);
   host->Attach(world);
