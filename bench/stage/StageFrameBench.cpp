@@ -127,9 +127,7 @@ struct Stage {
     }
   }
 
-  /// `allOnTrackLayer`: the coin and gate templates are moved onto the track layer too (the
-  /// collision matrix the road needs); otherwise they keep the layer their templates give them.
-  bool Build(bool allOnTrackLayer) {
+  bool Build() {
     world.time.fixedStep = 1.0f / 60.0f;
     const std::string built = CROWDRUN_BENCH_ASSETS;
     world.resources.SetRoot(std::filesystem::exists(built + "/LevelDesign") ? built : CROWDRUN_BENCH_SOURCE_ASSETS);
@@ -141,13 +139,6 @@ struct Stage {
     GameObject& gateChoice = content::CreateGateChoiceTemplate(world);
     GameObject& enemy = content::CreateEnemyTemplate(world);
     GameObject& encounter = content::CreateEnemyEncounterTemplate(world, enemy);
-    if (allOnTrackLayer) {
-      for (GameObject* t : {coins.coin, coins.cluster, &gateChoice}) {
-        std::vector<engine::Collider*> colliders;
-        t->GetComponentsInChildren(colliders, true);
-        for (engine::Collider* c : colliders) c->gameObject().layer = content::kTrackLayer;
-      }
-    }
 
     GameObject& gm = world.CreateGameObject("GameManager");
     game = &gm.AddComponent<game::GameManager>();
@@ -193,7 +184,7 @@ void BM_StageFrameWithoutCrowd(benchmark::State& state) {
     if (level != engine::LogLevel::Info) ++warnings;
   });
   Stage stage;
-  if (!stage.Build(state.range(0) != 0)) {
+  if (!stage.Build()) {
     engine::Log::SetSink(previous);
     state.SkipWithError("the stage could not be laid out (assets or pool missing)");
     return;
@@ -219,8 +210,7 @@ void BM_StageFrameWithoutCrowd(benchmark::State& state) {
   state.counters["setupWarnings"] = setupWarnings;
   state.counters["frameWarnings"] = warnings - setupWarnings;
 }
-// Arg 1: every road object on the self-ignoring track layer; arg 0: coins and gates as authored.
-BENCHMARK(BM_StageFrameWithoutCrowd)->ArgName("allOnTrackLayer")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageFrameWithoutCrowd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
