@@ -235,9 +235,11 @@ void PhysicsWorld::BuildGrid(const std::vector<int>& members) {
       for (int z = p.z0; z <= p.z1; ++z) ++bucketFill_[CellHash(x, z) & (kBuckets - 1)];
   }
   int sum = 0;
+  for (uint64_t& word : occupied_) word = 0;
   for (int b = 0; b < kBuckets; ++b) {
     bucketStart_[b] = sum;
     sum += bucketFill_[b];
+    if (bucketFill_[b]) occupied_[b >> 6] |= 1ull << (b & 63);
     bucketFill_[b] = bucketStart_[b];
   }
   bucketStart_[kBuckets] = sum;
@@ -273,6 +275,7 @@ void PhysicsWorld::QueryGrid(int q, bool sameLayer) {
       for (int z = p.z0; z <= p.z1; ++z) {
         const uint32_t full = CellHash(x, z);
         const uint32_t h = full & (kBuckets - 1);
+        if (!(occupied_[h >> 6] & (1ull << (h & 63)))) continue;
         for (int i = bucketStart_[h]; i < bucketStart_[h + 1]; ++i) {
           if (bucketCells_[i] != full) continue;
           const int m = bucketItems_[i];

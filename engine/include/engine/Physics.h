@@ -127,6 +127,7 @@ class PhysicsWorld {
   std::vector<int> byLayer_[kLayerCount];
   static constexpr int kBuckets = 16384;
   std::vector<int> bucketStart_;
+  uint64_t occupied_[kBuckets / 64] = {};  // one bit per bucket: an empty one is skipped from L1
   std::vector<int> bucketFill_;
   std::vector<int> bucketItems_;
   std::vector<uint32_t> bucketCells_;  // the full cell hash of each item, to skip bucket collisions
