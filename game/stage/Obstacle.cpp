@@ -85,6 +85,11 @@ void SpinFirstChild(Obstacle& obstacle, const char* pattern) {
   }
   Transform& blade = *t.GetChild(0);
   const float keepX = blade.localEulerAngles().x;
+  // The turn is measured from where the blade stands to z = 360, and every incremental loop adds
+  // that same change again. A pooled saw keeps whatever angle its blade was stopped at, so without
+  // this a reused saw would spin at a fraction of its rate (nearly still from just under a full
+  // turn). Each use starts its blade from upright and turns it exactly once per loop.
+  blade.SetLocalRotation(engine::Quaternion::Euler(keepX, 0.0f, 0.0f));
   engine::DOLocalRotate(blade, {keepX, 0.0f, 360.0f}, obstacle.Speed * 0.5f, engine::RotateMode::Beyond360)
       .SetEase(Ease::Linear)
       .SetLoops(-1, LoopType::Incremental);

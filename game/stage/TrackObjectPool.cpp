@@ -471,12 +471,19 @@ GameObject* TrackObjectPool::GetCoinManager(Vector3 position, Quaternion rotatio
   GameObject* object =
       PopLive(*coinManagerPool, *this, "TrackObjectPool: Found destroyed coin manager in pool, skipping");
   if (!object) {
-    const GameObject* templ = coinManagerPrefab.get();
+    GameObject* templ = coinManagerPrefab.get();
     if (!templ) {
       engine::Log::Error("TrackObjectPool: CoinManager pool exhausted and coinManagerPrefab is null!");
       return nullptr;
     }
+    // A cluster fills itself and starts its bob from wherever it stands the moment it wakes. A
+    // copy of the active template would wake right here under the container and then bob towards
+    // the container's height, down into the road. Made switched off, it wakes at the activation
+    // below, already in its place, like every cluster made ahead.
+    const bool templateActive = templ->activeSelf();
+    templ->SetActive(false);
     object = &CreatePooled(*templ, kCoinManagerKey, kCoinManagerKey);
+    templ->SetActive(templateActive);
     Log("TrackObjectPool: Expanded coin manager pool");
   }
   Place(*object, position, rotation, parent);

@@ -92,8 +92,8 @@ class TrackObjectPool final : public SingletonPersistent<TrackObjectPool> {
   int InstantiatedCount(std::string_view countKey) const;
   /// Count keys and their counts, in the order the keys were first used.
   const std::vector<std::pair<std::string, int>>& InstantiatedCounts() const { return instantiatedCounts; }
-  /// Idle objects waiting in a queue (destroyed entries included until met); -1 when the queue does not exist.
   enum class Kind { Gate, GateChoice, EnemyEncounter, CoinManager, Coin };
+  /// Idle objects waiting in a queue (destroyed entries included until met); -1 when the queue does not exist.
   int IdleCount(Kind kind) const;
   int IdleObstacleCount(const engine::GameObject& prefab) const;
   /// Whether `object` is in the active set.

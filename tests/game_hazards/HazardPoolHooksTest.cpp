@@ -83,6 +83,41 @@ INSTANTIATE_TEST_SUITE_P(
                       MoverCase{"SawRing", &content::HazardTemplates::sawBladeAround, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A saw taken back mid-turn keeps its blade at that angle; its next use must still turn the blade
+// once per Speed × 0.5 s, not by whatever was left of the interrupted turn.
+struct SawCase {
+  const char* name;
+  GameObject* content::HazardTemplates::*prefab;
+};
+void PrintTo(const SawCase& c, std::ostream* os) { *os << c.name; }
+
+class HazardPoolSaws : public HazardPoolHooks, public ::testing::WithParamInterface<SawCase> {};
+
+TEST_P(HazardPoolSaws, AReusedSawSpinsItsBladeAtItsFullRate) {
+  const SawCase& c = GetParam();
+  GameObject& o = MakePooled(*(hazards.*c.prefab));
+  const float degreesPerSecond = 360.0f / (o.GetComponent<game::Obstacle>()->Speed * 0.5f);
+  engine::Transform& blade = *o.transform().GetChild(0);
+  for (int frames : {19, 45}) {  // stopped at two different angles, neither a whole turn
+    HandOut(o, {0, 0, 20});
+    Frames(frames);
+    ASSERT_GT(DegreesBetween(blade.localRotation(), engine::Quaternion::Identity()), 10.0f);
+    Return(o);
+  }
+  HandOut(o, {0, 0, 40});
+  ResetClock();
+  for (float time : {0.25f, 0.5f, 0.625f}) {
+    RunTo(time);
+    EXPECT_LT(DegreesBetween(blade.localRotation(), engine::Quaternion::Euler(0, 0, degreesPerSecond * time)), 0.1f)
+        << "at " << time;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saws, HazardPoolSaws,
+                         ::testing::Values(SawCase{"SawLine", &content::HazardTemplates::sawBladeHorizontal},
+                                           SawCase{"SawRing", &content::HazardTemplates::sawBladeAround}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(HazardPoolHooks, HammerPlacedStraightIntoASceneStompsAtStartUp) {
   Place(*hazards.hammerLeft, {-2, 0, 20});
   EXPECT_EQ(tweens().ActiveCount(), 0);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "HazardTestWorld.h"
 #include "engine/Log.h"
@@ -105,7 +107,9 @@ TEST_F(Tweeners, StopMidHopSnapsBackToTheRestPose) {
 TEST_F(Tweeners, RestartCapturesTheNewPoseBeforeBreathing) {
   game::ChibiTweener& r = Runner();
   Frames(20);
-  // The unit now lives somewhere else (another parent, another spot).
+  // Taken back by the pool (which stops every tween on the unit), then handed out somewhere else
+  // (another parent, another spot).
+  tweens().KillTweensOf(r.transform());
   engine::Transform& other = world.CreateGameObject("otherParent").transform();
   r.transform().SetParent(&other, false);
   r.transform().SetLocalPosition({5, 0, 0});
@@ -118,6 +122,45 @@ TEST_F(Tweeners, RestartCapturesTheNewPoseBeforeBreathing) {
   EXPECT_EQ(r.transform().localPosition(), Vector3(5, 0, 0));
   EXPECT_EQ(r.transform().localScale(), Vector3(0.5f, 0.5f, 0.5f));
 }
+
+// A restart while a loop is still alive (mid-breath, mid-hop) keeps the rest pose: the pose the
+// loop happens to be in is not a rest pose, and taking it as one would shift every later loop.
+struct LiveLoopCase {
+  const char* name;
+  bool running;
+  int frames;  // into the loop when the restart comes
+};
+void PrintTo(const LiveLoopCase& c, std::ostream* os) { *os << c.name; }
+
+class TweenersLiveLoop : public Tweeners, public ::testing::WithParamInterface<LiveLoopCase> {};
+
+TEST_P(TweenersLiveLoop, RestartDuringALoopKeepsTheRestPose) {
+  const LiveLoopCase& c = GetParam();
+  game::ChibiTweener& r = Runner({1, 2, 3}, {1, 1, 1});
+  Frames(1);
+  for (int restart = 0; restart < 4; ++restart) {
+    if (c.running) r.StartRunningAnimation();
+    Frames(c.frames);
+    ASSERT_NE(r.transform().localScale(), Vector3(1, 1, 1)) << "the restart must come mid-loop";
+    r.RestartAnimations();
+    EXPECT_EQ(r.originalPos, Vector3(1, 2, 3)) << "restart " << restart;
+    EXPECT_EQ(r.originalScale, Vector3(1, 1, 1)) << "restart " << restart;
+    EXPECT_EQ(r.transform().localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(r.transform().localScale(), Vector3(1, 1, 1));
+    EXPECT_TRUE(r.idleSequence.IsActive());
+    EXPECT_FALSE(r.runningSequence.IsActive());
+    EXPECT_EQ(tweens().ActiveCount(), 1);
+  }
+  // The breath still reaches its authored top from that rest pose.
+  ResetClock();
+  RunTo(0.5f);
+  EXPECT_NEAR(r.transform().localScale().x, 0.8f, 1e-3f);
+  EXPECT_NEAR(r.transform().localScale().y, 1.2f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, TweenersLiveLoop,
+                         ::testing::Values(LiveLoopCase{"MidBreath", false, 10}, LiveLoopCase{"MidHop", true, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tweeners, KillingTheUnitsTweensAlsoEndsItsLoop) {
   // The pool stops every tween on a returned unit's transform; the loop must go with them.

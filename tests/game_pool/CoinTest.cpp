@@ -171,3 +171,27 @@ TEST(CoinWithoutPool, AClusterPlacedWithoutThePoolMakesItsOwnCoins) {
   EXPECT_GE(cluster->transform().childCount(), 1);
   EXPECT_LE(cluster->transform().childCount(), 2);  // income level 0 of a new player
 }
+
+// The four clusters made ahead run out; the fifth is made on the spot. It must fill and bob in
+// its own place on the road like the others, not sink towards the pool's container.
+TEST_F(CoinTest, AClusterMadeOnDemandBobsAboutItsOwnPlace) {
+  Random::InitState(9);
+  w.game().IncomeUpgradeCount = 2;
+  std::vector<CoinManager*> clusters;
+  for (int i = 0; i < 5; ++i) clusters.push_back(&FetchCluster({1.0f, 0.5f, 20.0f + 10.0f * i}));
+  ASSERT_EQ(clusters[4]->gameObject().name, "CoinManager_Pooled_4");
+  EXPECT_TRUE(w.coins.cluster->activeSelf()) << "the template is left as it was";
+  for (CoinManager* cluster : clusters) {
+    EXPECT_GE(cluster->spawnedCoins.size(), 6u) << cluster->gameObject().name;
+    EXPECT_EQ(cluster->transform().childCount(), static_cast<int>(cluster->spawnedCoins.size()));
+  }
+  w.world->RunFrames(60);
+  for (CoinManager* cluster : clusters)
+    EXPECT_NEAR(cluster->transform().position().y, 0.6f, 2e-3f) << cluster->gameObject().name;
+  w.world->RunFrames(60);
+  for (CoinManager* cluster : clusters)
+    EXPECT_NEAR(cluster->transform().position().y, 0.5f, 2e-3f) << cluster->gameObject().name;
+  // The spiral is laid out round the cluster's own centre.
+  const Vector3 centre = clusters[4]->transform().position();
+  EXPECT_LT(Distance(clusters[4]->spawnedCoins[0]->transform().position(), centre), 1e-4f);
+}

@@ -23,11 +23,11 @@ int TotalCreated(const TrackObjectPool& pool) {
 
 }  // namespace
 
-TEST(TrackObjectPoolWarmUp, DefaultSizesMakeTenPerFrameAndFinishInThe83rdFrame) {
+TEST(TrackObjectPoolWarmUp, DefaultSizesMakeTenPerFrameUntilEveryQueueIsFull) {
   PoolWorld w;
   w.configure = [&w](TrackObjectPool& p) {
     p.enableDebugLogs = true;
-    // Four hazard kinds as the pool's own example: two templates, each listed in two names' worth.
+    // Two hazard templates and an empty entry, which is skipped.
     p.obstaclePrefabs = {Ref<GameObject>(w.hazards[0]), Ref<GameObject>(w.hazards[1]), nullptr};
     p.gatePrefab = Ref<GameObject>(w.gate);
     p.gateChoicePrefab = Ref<GameObject>(w.gateChoice);
@@ -139,6 +139,24 @@ TEST(TrackObjectPoolWarmUp, InformationalLinesStaySilentWithoutDebugLogs) {
   pool.ReturnObject(hazard);
   pool.ReturnObject(nullptr);
   for (const LogLine& line : log.lines()) EXPECT_EQ(line.text.rfind("TrackObjectPool:", 0), std::string::npos) << line.text;
+}
+
+TEST(TrackObjectPoolWarmUp, AHazardQueueMadeWithNoObjectsGrowsFromIndexZero) {
+  PoolWorld w;
+  w.UseSmallPool(0);
+  TrackObjectPool& pool = w.Boot();
+  w.FillPool();
+  ASSERT_TRUE(pool.IsInitialized());
+  EXPECT_EQ(pool.IdleObstacleCount(*w.hazards[0]), 0) << "the queue exists, empty";
+  EXPECT_EQ(pool.InstantiatedCount("Obstacle_HzTestA"), 0);
+  std::vector<GameObject*> fetched;
+  for (int i = 0; i < 3; ++i) fetched.push_back(pool.GetObstacle(w.hazards[0], {0, 0, 10.0f * i}, {}, &w.road()));
+  ASSERT_NE(fetched[0], nullptr);
+  EXPECT_EQ(fetched[0]->name, "HzTestA_Pooled_0");
+  EXPECT_EQ(fetched[2]->name, "HzTestA_Pooled_2");
+  for (GameObject* hazard : fetched) pool.ReturnObject(hazard);
+  EXPECT_EQ(pool.IdleObstacleCount(*w.hazards[0]), 3);
+  EXPECT_EQ(pool.GetObstacle(w.hazards[0], {}, {}, &w.road()), fetched[0]) << "oldest first after growing";
 }
 
 struct PoolTest : ::testing::Test {

@@ -89,13 +89,12 @@ void ChibiTweener::StopAllTween() {
 }
 
 void ChibiTweener::RestartAnimations() {
-  // The pose the object is in now is the new rest pose. It is read before the kill, because a
-  // loop that is still alive puts the old rest pose back as it dies.
-  const engine::Vector3 pos = transform().localPosition();
-  const engine::Vector3 scale = transform().localScale();
+  // Kill first, capture second: a loop still alive is somewhere mid-breath or mid-hop, and taking
+  // that pose as the rest pose would shift the next loop by it (a hop would climb a little on
+  // every restart). Its kill puts the rest pose back, and whatever moved the object while no loop
+  // ran (a new parent, a new slot) is kept.
   StopAllTween();
-  originalPos = pos;
-  originalScale = scale;
+  RecaptureOriginalPosition();
   transform().SetLocalScale(originalScale);
   transform().SetLocalPosition(originalPos);
   Idle();

@@ -42,7 +42,8 @@ class ChibiTweener final : public engine::Behaviour<ChibiTweener> {
   void StartRunningAnimation();
   /// Kills both loops (each kill restores the rest pose).
   void StopAllTween();
-  /// Kills both loops, takes the current pose as the rest pose and starts breathing again.
+  /// Kills both loops (back to the rest pose), takes the pose the object is then in as the new
+  /// rest pose and starts breathing again.
   void RestartAnimations();
   void RecaptureOriginalPosition();
 };
