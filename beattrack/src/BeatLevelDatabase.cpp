@@ -41,10 +41,19 @@ struct Reader {
     if (!v) return;
     if (!v->is_number()) return Warn(path + "." + key, "a number", *v);
     const double d = v->get<double>();
-    // Out-of-range doubles become infinities explicitly (a bare cast would be undefined).
-    if (d > FLT_MAX) out = std::numeric_limits<float>::infinity();
-    else if (d < -FLT_MAX) out = -std::numeric_limits<float>::infinity();
-    else out = static_cast<float>(d);
+    // Out-of-range doubles become infinities explicitly (a bare cast would be undefined), and are
+    // reported: an infinite time or z has no number form in the tool's JSON output.
+    if (d > FLT_MAX || d < -FLT_MAX) {
+      out = d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+      if (report) {
+        std::string line = path;
+        line.append(".").append(key).append(": ").append(v->dump()).append(
+            " is outside the 32-bit float range; it is read as infinite");
+        report->warnings.push_back(std::move(line));
+      }
+      return;
+    }
+    out = static_cast<float>(d);
   }
 
   void ReadInt(const json& object, const char* key, const std::string& path, int32_t& out) const {

@@ -1,4 +1,4 @@
-// The layout builder . Comments number the rule's steps.
+// The layout builder. Comments in Build number the steps of its rule.
 //
 // Speed: Build classifies every beat's type once (one pass of string compares); its partner
 // scans then visit only the beats of the partner type, in list order, over contiguous arrays.
@@ -54,6 +54,12 @@ ObstacleBeatPrefab KnifeOrHammer(IBeatRandom& random, ObstacleBeatPrefab knife, 
 }  // namespace
 
 // ---- Build --------------------------------------------------------------------------------------
+
+const std::array<std::string_view, 6>& BeatTrackLayout::ObstacleTypes() {
+  static constexpr std::array<std::string_view, 6> kObstacleTypes = {
+      "obstacle", "sideobstacle", "straightobstacle", "circleobstacle", "bothsideobstacle", "hazard_combo"};
+  return kObstacleTypes;
+}
 
 std::vector<const BeatData*> BeatTrackLayout::SortedBeats(const BeatLevelData& level) {
   // Sorting (time, original index) keys is a stable sort by time; NaN times sort last, so the

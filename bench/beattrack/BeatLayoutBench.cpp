@@ -1,4 +1,4 @@
-// Laying out levels (Parts 1.2, 1.3). The target: a 200-beat level in at most 50 us.
+// Laying out levels. Target: a 200-beat level in at most 50 us.
 //
 //   cmake --preset release && cmake --build --preset release --target beattrack_bench
 //   ./build/release/bench/beattrack/beattrack_bench

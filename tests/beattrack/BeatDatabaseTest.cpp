@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <set>
 
 #include "TestLevels.h"
@@ -88,6 +90,20 @@ TEST(beatDatabase, NullsKeepDefaultsAndWrongTypesWarn) {
   EXPECT_NE(report.warnings[0].find("levels[0].level"), std::string::npos);
   EXPECT_NE(report.warnings[1].find("levels[0].beats[0].time"), std::string::npos);
   EXPECT_NE(report.warnings[2].find("levels[0].beats[0].type"), std::string::npos);
+}
+
+TEST(beatDatabase, NumbersBeyondTheFloatRangeAreInfiniteAndReported) {
+  BeatJsonReport report;
+  const auto db = BeatLevelDatabase::FromJson(
+      R"({"levels": [{"duration": 1e39, "beats": [{"time": -1e40, "z": 3.4e38}]}]})", &report);
+  ASSERT_TRUE(db.has_value());
+  EXPECT_TRUE(std::isinf(db->levels[0].duration) && db->levels[0].duration > 0);
+  EXPECT_TRUE(std::isinf(db->levels[0].beats[0].time) && db->levels[0].beats[0].time < 0);
+  EXPECT_FLOAT_EQ(db->levels[0].beats[0].z, 3.4e38f);  // just inside the range: read as is
+  ASSERT_EQ(report.warnings.size(), 2u);
+  EXPECT_EQ(report.warnings[0].rfind("levels[0].duration: ", 0), 0u) << report.warnings[0];
+  EXPECT_NE(report.warnings[0].find("outside the 32-bit float range"), std::string::npos);
+  EXPECT_EQ(report.warnings[1].rfind("levels[0].beats[0].time: ", 0), 0u) << report.warnings[1];
 }
 
 TEST(beatDatabase, IntegerFieldsAcceptWholeFloatsOnly) {
@@ -255,6 +271,18 @@ TEST(beatTypeNames, ExactAndCaseInsensitiveMatches) {
   EXPECT_EQ(CaseInsensitiveBeatTypeMatch("coin"), std::nullopt);
   EXPECT_EQ(CaseInsensitiveBeatTypeMatch("coins"), std::nullopt);
   EXPECT_EQ(KnownBeatTypes().size(), 13u);
+}
+
+TEST(beatTypeNames, ObstacleTypesAreTheSixHazardTypes) {
+  const std::vector<std::string_view> expected = {"obstacle",       "sideobstacle",     "straightobstacle",
+                                                  "circleobstacle", "bothsideobstacle", "hazard_combo"};
+  const auto& types = BeatTrackLayout::ObstacleTypes();
+  EXPECT_EQ(std::vector<std::string_view>(types.begin(), types.end()), expected);
+  // The builder's classified test agrees with the set, over every known type.
+  for (std::string_view known : KnownBeatTypes()) {
+    const bool member = std::find(types.begin(), types.end(), known) != types.end();
+    EXPECT_EQ(IsObstacleType(ClassifyBeatType(known)), member) << known;
+  }
 }
 
 }  // namespace

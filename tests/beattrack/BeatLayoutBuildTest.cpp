@@ -205,7 +205,7 @@ struct HazardCase {
 
 class beatHazardChoice : public ::testing::TestWithParam<HazardCase> {};
 
-TEST_P(beatHazardChoice, DrawsInTheSpecOrder) {
+TEST_P(beatHazardChoice, DrawsInTheDocumentedOrder) {
   const HazardCase& c = GetParam();
   BeatLayoutSettings s = Plain();
   s.sideClusterObstacleChance = c.sideChance;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "Plot.h"
+#include "Svg.h"
+#include "TestLevels.h"
 #include "ToolRunner.h"
 #include "beattrack/BeatTrack.h"
 
@@ -67,6 +71,21 @@ TEST(beatLayoutTool, CheckListsEveryProblemOnItsOwnLine) {
   EXPECT_NE(r.err.find("9 problems"), std::string::npos);
 }
 
+TEST(beatLayoutTool, CheckReportsARewardAtTheFinishTime) {
+  // The layout drops a reward at or after the finish, so one exactly at the finish time is reported
+  // too; a reward just before it and the finish beat itself are fine.
+  const auto r = RunTool("check " + Quote(WriteTemp("reward.json", R"({"levels": [{"level": 1, "duration": 30, "beats": [
+      {"id": "early", "time": 29.5, "type": "reward"}, {"id": "atFinish", "time": 30, "type": "reward"},
+      {"id": "gate", "time": 30, "type": "good_gate"}, {"id": "f", "time": 30, "type": "finish"}]}]})")));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("beat \"atFinish\" (levels[0].beats[1]) is a \"reward\" at the finish time 30 s"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("\"early\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"gate\""), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("1 problem"), std::string::npos);
+}
+
 TEST(beatLayoutTool, CheckOutOfRangeNumbers) {
   const auto r = RunTool("check " + Quote(WriteTemp("range.json", R"({"levels": [
       {"level": 0, "duration": 5, "beats": [{"type": "finish", "time": 5}]},
@@ -89,6 +108,11 @@ TEST(beatLayoutTool, UsageErrorsAndUnreadableFilesExit2) {
   EXPECT_EQ(RunTool("check").exitCode, 2);
   EXPECT_EQ(RunTool("check " + Quote((test::TempDir() / "missing.json").string())).exitCode, 2);
   EXPECT_EQ(RunTool("check a.json b.json").exitCode, 2);
+  // A directory opens but cannot be read: unreadable, not invalid JSON.
+  const auto dir = RunTool("check " + Quote(test::TempDir().string()));
+  EXPECT_EQ(dir.exitCode, 2) << dir.out;
+  EXPECT_NE(dir.err.find("cannot read"), std::string::npos) << dir.err;
+  EXPECT_EQ(RunTool("layout " + Quote(test::TempDir().string()) + " --stage 1").exitCode, 2);
   const std::string db = Quote(WriteTemp("usage.json", kSmallDb));
   EXPECT_EQ(RunTool("layout " + db).exitCode, 2);  // no --stage
   EXPECT_EQ(RunTool("layout " + db + " --stage x").exitCode, 2);
@@ -205,6 +229,44 @@ TEST(beatLayoutTool, PlotsWriteSvg) {
   EXPECT_NE(test::ReadText(level).find("Level 1"), std::string::npos);
   EXPECT_EQ(RunTool("plot " + db + " --stage 9 --out " + Quote(level)).exitCode, 0);  // stage 9 -> level 1
   EXPECT_EQ(RunTool("plot " + db + " --stage 1 --out /nonexistent-dir/x.svg").exitCode, 2);
+}
+
+TEST(beatLayoutTool, TickStepKeepsTicksBounded) {
+  struct Case {
+    double range;
+    int maxTicks;
+    double minStep, expected;
+  };
+  const Case cases[] = {{522, 40, 50, 50},     {1000, 40, 100, 100}, {4001, 40, 100, 200}, {9000, 40, 100, 500},
+                        {3e30, 10, 100, 5e29}, {-5, 10, 5, 5},       {0, 10, 5, 5},        {INFINITY, 10, 100, 100},
+                        {NAN, 10, 100, 100},   {13, 12, 5, 5},       {130, 12, 5, 20}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(beatlayout::TickStep(c.range, c.maxTicks, c.minStep), c.expected) << c.range;
+  }
+}
+
+// A road, a footprint or a level length far beyond anything designed still gives a drawing of
+// bounded size (adding a step to 1e30 no longer changes it, so uncounted tick loops never end).
+TEST(beatLayoutTool, PlotsOfHugeRoadsStayBounded) {
+  BeatLevelDatabase db;
+  db.levels.push_back(test::Level(1e30f, {test::Beat("s", 1, 0, "sideobstacle"), test::Beat("g", 2, 0, "good_gate")}));
+  BeatLayoutSettings s;
+  s.sideClusterObstacleChance = 1;
+  s.sideClusterFootprintZ = 1e30f;
+  DeterministicBeatRandom random(1);
+  beatlayout::LevelPlotInput input;
+  input.level = &db.levels[0];
+  input.stage = 1;
+  input.finishZ = 1e30f;
+  input.settings = s;
+  input.requests = BeatTrackLayout::Build(input.level, 0, input.finishZ, s, random);
+  ASSERT_TRUE(BeatTrackLayout::IsSideCluster(input.requests[0].primaryObstacle));
+  const std::string level = beatlayout::PlotLevelSvg(input);
+  EXPECT_LT(level.size(), 200000u);
+  EXPECT_NE(level.find("</svg>"), std::string::npos);
+  const std::string curve = beatlayout::PlotCurveSvg(db, s, "huge");  // run length 8 x 1e30
+  EXPECT_LT(curve.size(), 200000u);
+  EXPECT_NE(curve.find("</svg>"), std::string::npos);
 }
 
 TEST(beatLayoutTool, PlotMarksSpacingConflicts) {

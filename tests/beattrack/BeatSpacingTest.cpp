@@ -52,7 +52,7 @@ struct SpacingCase {
 
 class beatSpacingCases : public ::testing::TestWithParam<SpacingCase> {};
 
-TEST_P(beatSpacingCases, MatchesTheSpec) {
+TEST_P(beatSpacingCases, MovesRiskyRequestsApart) {
   std::vector<BeatSpawnRequest> r = GetParam().in;
   BeatTrackLayout::ApplySpacing(r, 0, 500, BeatLayoutSettings::Default());
   const auto z = Zs(r);
@@ -162,7 +162,7 @@ struct EstimateCase {
 
 class beatEstimate : public ::testing::TestWithParam<EstimateCase> {};
 
-TEST_P(beatEstimate, MatchesTheSpec) {
+TEST_P(beatEstimate, SumsTheMinimumSpacings) {
   std::vector<BeatData> beats;
   // Listed in reverse time order to show that the estimate sorts its own copy.
   for (size_t i = 0; i < GetParam().types.size(); ++i) {

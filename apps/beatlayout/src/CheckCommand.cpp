@@ -82,6 +82,10 @@ void CheckLevel(const BeatLevelData& level, size_t levelIndex, std::vector<std::
     if (beat.time > finish) {
       problems.push_back(BeatName(level, levelIndex, beat, b) + " at " + ShortestFloat(beat.time) +
                          " s lies after the finish at " + ShortestFloat(finish) + " s");
+    } else if (beattrack::BeatTrackLayout::IsPostFinishReward(beat, finish)) {
+      // Not after the finish, yet the layout drops it all the same: say so rather than pass it.
+      problems.push_back(BeatName(level, levelIndex, beat, b) + " is a \"reward\" at the finish time " +
+                         ShortestFloat(finish) + " s; rewards at or after the finish are not placed");
     }
   }
 }

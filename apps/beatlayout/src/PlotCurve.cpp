@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "Format.h"
 #include "Plot.h"
@@ -71,10 +72,12 @@ std::string PlotCurveSvg(const beattrack::BeatLevelDatabase& db, const beattrack
   // Panel 1: counts.
   int maxCount = 1;
   for (const auto& c : levels) maxCount = std::max({maxCount, c.HazardTotal(), c.gates, c.enemies, c.coins});
-  const double yMax1 = NiceCeil(maxCount + 1, 5);
+  const double step1 = TickStep(maxCount + 1, 12, 5);
+  const double yMax1 = NiceCeil(maxCount + 1, step1);
   auto y1 = [&](double v) { return top1 + h1 - v / yMax1 * h1; };
   auto xc = [&](size_t i) { return left + slot * (i + 0.5); };
-  for (double v = 0; v <= yMax1; v += 5) {
+  for (int k = 0; k * step1 <= yMax1 && k <= 13; ++k) {
+    const double v = k * step1;
     svg.Line(left, y1(v), left + plotW, y1(v), "#e9ecef");
     svg.Text(left - 8, y1(v) + 4, Num(v), 11, "end", "#495057");
   }
@@ -124,9 +127,13 @@ std::string PlotCurveSvg(const beattrack::BeatLevelDatabase& db, const beattrack
   // Panel 2: lengths.
   double maxLen = 1;
   for (const auto& c : levels) maxLen = std::max({maxLen, static_cast<double>(c.estimate), static_cast<double>(c.runLength)});
-  const double yMax2 = NiceCeil(maxLen, 100);
+  if (!std::isfinite(maxLen)) maxLen = std::numeric_limits<float>::max();  // an infinite setting or duration
+  // Counted ticks: with a length of 1e30 adding a step no longer changes the value.
+  const double step2 = TickStep(maxLen, 10, 100);
+  const double yMax2 = NiceCeil(maxLen, step2);
   auto y2 = [&](double v) { return top2 + h2 - v / yMax2 * h2; };
-  for (double v = 0; v <= yMax2; v += 100) {
+  for (int k = 0; k * step2 <= yMax2 && k <= 11; ++k) {
+    const double v = k * step2;
     svg.Line(left, y2(v), left + plotW, y2(v), "#e9ecef");
     svg.Text(left - 8, y2(v) + 4, Num(v), 11, "end", "#495057");
   }

@@ -116,7 +116,12 @@ void Hazard(Svg& svg, double x, double y, ObstacleBeatPrefab p, const beattrack:
       const double len = std::max<double>(s.sideClusterFootprintZ, 0.0) * kPxPerUnit;
       svg.Rect(x, y - 9, std::max(len, 6.0), 18, p == P::SideCactus ? "#51cf66" : "#94a93a",
                p == P::SideCactus ? "#155d1d" : "#3b4510", 1.2);
-      for (double k = x + 3; k < x + len - 1; k += 5) svg.Line(k, y - 9, k + 2, y - 13, "#155d1d", 1);
+      // A spike every 5 px, at most 200: a huge footprint setting must not become millions of lines.
+      for (int i = 0; i < 200; ++i) {
+        const double k = x + 3 + 5.0 * i;
+        if (k >= x + len - 1) break;
+        svg.Line(k, y - 9, k + 2, y - 13, "#155d1d", 1);
+      }
       break;
     }
     default:
@@ -233,8 +238,14 @@ std::string PlotLevelSvg(const LevelPlotInput& in) {
   svg.Text(kLeft - 10, kStripTop + kStripH / 2 + 4, "design", 11, "end", "#868e96");
 
   // Axis.
-  const double step = (zHi - zLo) > 600 ? 100 : 50;
-  for (double z = std::ceil(f.zMin / step) * step; z <= f.zMax; z += step) {
+  // 50 or 100 on an ordinary road, coarser on a long one; counted, so a road of 1e30 units (where
+  // adding a step no longer changes z) still ends.
+  constexpr int kMaxTicks = 40;
+  const double step = TickStep(f.zMax - f.zMin, kMaxTicks, (zHi - zLo) > 600 ? 100 : 50);
+  const double firstTick = std::ceil(f.zMin / step) * step;
+  for (int k = 0; k <= kMaxTicks + 1; ++k) {
+    const double z = firstTick + k * step;
+    if (!(z <= f.zMax)) break;
     svg.Line(f.X(z), axisTop, f.X(z), axisTop + 6, "#495057");
     svg.Text(f.X(z), axisTop + 20, Num(z), 11, "middle", "#495057");
   }

@@ -31,6 +31,17 @@ std::string Num(double value) {
   return s;
 }
 
+double TickStep(double range, int maxTicks, double minStep) {
+  if (!(range > 0) || !std::isfinite(range) || maxTicks < 1) return minStep;
+  const double raw = range / maxTicks;
+  if (raw <= minStep) return minStep;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0}) {
+    if (m * power >= raw) return m * power;
+  }
+  return 10.0 * power;
+}
+
 Svg::Svg(double width, double height) : width_(width), height_(height) {}
 
 void Svg::Rect(double x, double y, double w, double h, std::string_view fill, std::string_view stroke,

@@ -44,4 +44,9 @@ std::string XmlEscape(std::string_view text);
 /// Number text for coordinates (two decimals, trailing zeros trimmed).
 std::string Num(double value);
 
+/// Axis tick step: minStep, or the smallest 1, 2 or 5 times a power of ten that keeps `range`
+/// within maxTicks steps. A range that is not finite and positive gets minStep (callers bound
+/// their tick loops by count as well, so a huge range never turns into an endless loop).
+double TickStep(double range, int maxTicks, double minStep);
+
 }  // namespace beatlayout

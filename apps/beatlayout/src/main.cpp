@@ -1,4 +1,4 @@
-// beatlayout: the level designer's tool for the level database (Parts 1.1-1.3).
+// beatlayout: the level designer's tool for the level database.
 // See Commands.h for the commands and Args.cpp for the usage text.
 
 #include <iostream>

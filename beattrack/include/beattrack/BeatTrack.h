@@ -1,5 +1,5 @@
 #pragma once
-// Umbrella header of the level-layout library (Parts 1.1-1.3).
+// Umbrella header of the level-layout library.
 #include "beattrack/BeatEnums.h"
 #include "beattrack/BeatLayoutSettings.h"
 #include "beattrack/BeatLevelData.h"

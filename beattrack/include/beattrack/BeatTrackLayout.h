@@ -1,5 +1,5 @@
 #pragma once
-// BeatTrackLayout (Parts 1.2 and 1.3): turns one level's beats into ordered spawn requests on the
+// BeatTrackLayout: turns one level's beats into ordered spawn requests on the
 // road's z axis, then offsets and spaces them; and estimates the road length a level needs.
 //
 // Every operation is static and stateless. Every random choice goes through the IBeatRandom it
@@ -11,6 +11,7 @@
 // Lists of beats are passed as spans of pointers into the level's own array: the builder sorts
 // this copy of the list, never the level's array.
 
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ class BeatTrackLayout {
   BeatTrackLayout() = delete;
 
   // ---- The builder ------------------------------------------------------------
+
+  /// The six beat types that make a hazard ("obstacle", "sideobstacle", "straightobstacle",
+  /// "circleobstacle", "bothsideobstacle", "hazard_combo"); membership is exact and case-sensitive.
+  /// The builder itself tests a classified type (IsObstacleType in BeatTypeNames.h) against the same six.
+  static const std::array<std::string_view, 6>& ObstacleTypes();
 
   /// The requests of `level` between startZ and finishZ (road units), in placement order.
   /// A null level gives an empty list.
