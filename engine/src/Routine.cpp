@@ -107,8 +107,19 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllOwnedBy(ObjectId owner) {
+  // Mark them all before ending any: ending a child wakes the routine waiting on it, and a parent
+  // of the same owner must not run another step on an owner that is going away.
+  bool any = false;
   for (uint32_t i = 1; i < records_.size(); ++i) {
-    if (records_[i].live && records_[i].owner == owner) Stop({i, records_[i].generation});
+    if (records_[i].live && records_[i].owner == owner) {
+      records_[i].stopRequested = true;
+      any = true;
+    }
+  }
+  if (!any) return;
+  for (uint32_t i = 1; i < records_.size(); ++i) {
+    Record& r = records_[i];
+    if (r.live && r.stopRequested && !r.running && r.owner == owner) Finish(i);
   }
 }
 
@@ -119,9 +130,10 @@ size_t RoutineScheduler::CountOwnedBy(ObjectId owner) const {
 }
 
 void RoutineScheduler::StopAll() {
-  for (uint32_t i = 1; i < records_.size(); ++i) {
-    if (records_[i].live) Stop({i, records_[i].generation});
-  }
+  for (uint32_t i = 1; i < records_.size(); ++i)
+    if (records_[i].live) records_[i].stopRequested = true;
+  for (uint32_t i = 1; i < records_.size(); ++i)
+    if (records_[i].live && !records_[i].running) Finish(i);
 }
 
 void RoutineScheduler::Resume(uint32_t slot) {
@@ -129,6 +141,7 @@ void RoutineScheduler::Resume(uint32_t slot) {
   RoutinePromise& p = h.promise();
   p.wait = WaitKind::None;
   p.until = nullptr;
+  p.ownsChild = false;
   records_[slot].running = true;
   h.resume();
   records_[slot].running = false;
@@ -140,9 +153,17 @@ void RoutineScheduler::Resume(uint32_t slot) {
     Routine child = std::move(*p.pendingChild);
     p.pendingChild = nullptr;
     const ObjectId owner = records_[slot].owner;
+    const RoutineHandle self{slot, records_[slot].generation};
     const RoutineHandle childHandle = Start(std::move(child), owner);  // may grow records_
-    Routine::Handle again = records_[slot].handle;
-    again.promise().waitingOn = childHandle;
+    if (!IsRunning(self)) {
+      // The child's first step stopped this routine (say, by deactivating the owner); the child
+      // was part of its call and goes with it.
+      Stop(childHandle);
+      return;
+    }
+    RoutinePromise& again = records_[slot].handle.promise();
+    again.waitingOn = childHandle;
+    again.ownsChild = true;
     if (!IsRunning(childHandle)) Resume(slot);  // the child finished at once
   }
 }
@@ -152,6 +173,8 @@ void RoutineScheduler::Finish(uint32_t slot) {
   if (!r.live) return;
   const RoutineHandle finished{slot, r.generation};
   Routine::Handle h = r.handle;
+  // A routine awaited inline is part of this one's call: it ends with it.
+  const RoutineHandle child = h.promise().wait == WaitKind::Routine && h.promise().ownsChild ? h.promise().waitingOn : RoutineHandle{};
   r.handle = {};
   r.live = false;
   r.stopRequested = false;
@@ -159,10 +182,12 @@ void RoutineScheduler::Finish(uint32_t slot) {
   free_.push_back(slot);
   --live_;
   h.destroy();
-  // A routine waiting on this one carries on right away, as if the call had returned.
+  if (child) Stop(child);
+  // A routine waiting on this one carries on right away, as if the call had returned (unless it
+  // is being stopped itself).
   for (uint32_t i = 1; i < records_.size(); ++i) {
     Record& w = records_[i];
-    if (!w.live || w.running) continue;
+    if (!w.live || w.running || w.stopRequested) continue;
     RoutinePromise& p = w.handle.promise();
     if (p.wait == WaitKind::Routine && p.waitingOn == finished) Resume(i);
   }

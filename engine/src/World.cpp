@@ -262,7 +262,8 @@ void World::Activate(GameObject& root) {
     for (size_t i = 0; i < n->components_.size(); ++i) {
       Component& c = *n->components_[i];
       if (&c != n->transform_) WakeComponent(c);
-      if (!n->activeInHierarchy_) break;
+      // Awake or OnEnable may have destroyed or deactivated this very object.
+      if (detail::ResolveObject(ids[k]) != n || !n->activeInHierarchy_) break;
     }
   }
   --walkDepth_;
@@ -276,8 +277,12 @@ void World::Deactivate(GameObject& root) {
     if (!n || n->activeInHierarchy_) continue;
     for (size_t i = 0; i < n->components_.size(); ++i) {
       Component& c = *n->components_[i];
-      DisableComponent(c);
+      // Routines go first: OnDisable may destroy the object, and then `c` with it.
       routines_.StopAllOwnedBy(c.id());
+      DisableComponent(c);
+      // OnDisable may have destroyed this object (its components are gone) or activated it again
+      // (the rest are enabled and must stay so).
+      if (detail::ResolveObject(ids[k]) != n || n->activeInHierarchy_) break;
     }
   }
   --walkDepth_;
@@ -294,15 +299,17 @@ void World::SetTreeActive(GameObject& node, std::vector<ObjectId>& ids, bool act
 
 void World::WakeComponent(Component& c) {
   if (c.destroyed_) return;
-  GameObject& o = *c.gameObject_;
+  // Either callback may destroy its own object at once, freeing `c`: check by id before touching it.
+  const ObjectId self = c.id();
   if (!c.awoken_) {
     c.awoken_ = true;
     c.Awake();
-    if (!o.activeInHierarchy_ || c.destroyed_) return;
+    if (!detail::ResolveObject(self) || c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
   }
   if (c.enabled_ && !c.enableCalled_) {
     c.enableCalled_ = true;
     c.OnEnable();
+    if (!detail::ResolveObject(self)) return;
     QueueStart(c);
   }
 }
@@ -422,10 +429,15 @@ void World::DestroyImmediate(GameObject* object) {
 
 void World::DestroyTree(GameObject& o) {
   // Children first, so a parent's OnDestroy still finds none of them half-destroyed.
+  // An OnDestroy below may move a sibling out (back to a pool): that leaves a gap, not a child.
   o.transform_->Compact();
   while (!o.transform_->children_.empty()) {
     Transform* c = o.transform_->children_.back();
     o.transform_->children_.pop_back();
+    if (!c) {
+      --o.transform_->holes_;
+      continue;
+    }
     c->siblingSlot_ = -1;
     c->parent_ = nullptr;
     DestroyTree(c->gameObject());
@@ -603,8 +615,7 @@ void World::SwitchScene(int buildIndex, LoadSceneMode mode) {
     for (auto& s : old) {
       while (!s->roots_.empty()) DestroyImmediate(s->roots_.back());
       s->loaded_ = false;
-      auto handlers = sceneUnloaded_;
-      for (auto& h : handlers) h.second(*s);
+      NotifySceneUnloaded(*s);
     }
   }
   auto scene = std::make_unique<Scene>();
@@ -622,10 +633,36 @@ void World::SwitchScene(int buildIndex, LoadSceneMode mode) {
   // Every Awake/OnEnable of the new scene runs here; its Starts wait for the next frame.
   std::vector<ObjectId> roots;
   for (GameObject* r : s.roots_) roots.push_back(r->id());
+  // A builder may have kept an object with DontDestroyOnLoad: it wakes with the rest of the scene.
+  for (GameObject* r : persistent_->roots_)
+    if (!r->activeInHierarchy_ && r->activeSelf_) roots.push_back(r->id());
   for (ObjectId id : roots)
     if (auto* r = static_cast<GameObject*>(detail::ResolveObject(id))) RefreshActivation(*r);
-  auto handlers = sceneLoaded_;
-  for (auto& h : handlers) h.second(s, mode);
+  NotifySceneLoaded(s, mode);
+}
+
+// A handler may unsubscribe another one (an object destroyed by an earlier handler unsubscribes in
+// its OnDestroy): only handlers still subscribed when their turn comes are called.
+void World::NotifySceneLoaded(Scene& s, LoadSceneMode mode) {
+  std::vector<EventToken> tokens;
+  for (const auto& h : sceneLoaded_) tokens.push_back(h.first);
+  for (EventToken t : tokens) {
+    auto it = std::find_if(sceneLoaded_.begin(), sceneLoaded_.end(), [t](const auto& h) { return h.first == t; });
+    if (it == sceneLoaded_.end()) continue;
+    auto handler = it->second;  // the handler may unsubscribe itself while it runs
+    handler(s, mode);
+  }
+}
+
+void World::NotifySceneUnloaded(Scene& s) {
+  std::vector<EventToken> tokens;
+  for (const auto& h : sceneUnloaded_) tokens.push_back(h.first);
+  for (EventToken t : tokens) {
+    auto it = std::find_if(sceneUnloaded_.begin(), sceneUnloaded_.end(), [t](const auto& h) { return h.first == t; });
+    if (it == sceneUnloaded_.end()) continue;
+    auto handler = it->second;
+    handler(s);
+  }
 }
 
 void World::AdvanceAsyncLoads() {
@@ -665,30 +702,27 @@ void World::RemoveFrameSystem(FrameSystem* system) {
 }
 
 void World::DeliverTriggers() {
-  auto deliverTo = [](Collider& self, Collider& other, bool enter) {
-    GameObject& o = self.gameObject();
-    for (size_t i = 0; i < o.components().size(); ++i) {
-      // Re-checked for every receiver: an earlier callback may have disabled, deactivated or
-      // returned either side, and a contact must not be paid twice.
-      if (!self.isActiveAndEnabled() || !other.isActiveAndEnabled()) return;
+  auto deliverTo = [](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, bool enter) {
+    for (size_t i = 0;; ++i) {
+      // Re-checked for every receiver: an earlier callback may have disabled, deactivated,
+      // returned or destroyed either side, and a contact must not be paid twice.
+      Collider* self = selfRef.get();
+      Collider* other = otherRef.get();
+      if (!self || !other || !self->isActiveAndEnabled() || !other->isActiveAndEnabled()) return;
+      const GameObject& o = self->gameObject();
+      if (i >= o.components().size()) return;
       Component& c = *o.components()[i];
       if (c.destroyed_ || !c.awoken_) continue;
       if (enter) {
-        c.OnTriggerEnter(other);
+        c.OnTriggerEnter(*other);
       } else {
-        c.OnTriggerExit(other);
+        c.OnTriggerExit(*other);
       }
     }
   };
   for (const TriggerEvent& e : triggerEvents_) {
-    Collider* a = e.a.get();
-    Collider* b = e.b.get();
-    if (!a || !b) continue;
-    deliverTo(*a, *b, e.enter);
-    a = e.a.get();
-    b = e.b.get();
-    if (!a || !b) continue;
-    deliverTo(*b, *a, e.enter);
+    deliverTo(e.a, e.b, e.enter);
+    deliverTo(e.b, e.a, e.enter);
   }
 }
 

@@ -148,3 +148,54 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectStopsCleanly) {
   EXPECT_EQ(host->log, (Log{"after-deactivate@1"}));
   EXPECT_EQ(world.routines().liveCount(), 0u);
 }
+
+TEST_F(RoutineTest, AnInlineChildEndsWithItsParentAndNeverWakesAStoppedParent) {
+  enum class Stop { OwnerDeactivated, ParentByHandle, ChildDeactivatesOwnerAtOnce };
+  struct Case {
+    const char* name;
+    Stop how;
+  };
+  const Case cases[] = {
+      {"owner deactivated, child in the lower slot", Stop::OwnerDeactivated},
+      {"parent stopped by its handle", Stop::ParentByHandle},
+      {"child's first step deactivates the owner", Stop::ChildDeactivatesOwnerAtOnce},
+  };
+  auto child = [](Host* h, bool deactivate) -> Routine {
+    if (deactivate) h->gameObject().SetActive(false);
+    for (;;) {
+      co_await NextFrame{};
+      h->Mark("child");
+    }
+  };
+  auto parent = [child](Host* h, bool deactivate) -> Routine {
+    co_await child(h, deactivate);
+    h->Mark("parent-after");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.time.fixedStep = 0.1f;
+    Host& h = w.CreateGameObject("h").AddComponent<Host>();
+    // Free slots 1 and 2 so that the parent takes slot 2 and its child slot 1: a stop walking the
+    // slots in order then ends the child before the parent.
+    RoutineHandle s1 = h.StartCoroutine(Frames(&h, 100));
+    RoutineHandle s2 = h.StartCoroutine(Frames(&h, 100));
+    h.StopCoroutine(s1);
+    h.StopCoroutine(s2);
+    h.log.clear();
+    RoutineHandle p = h.StartCoroutine(parent(&h, c.how == Stop::ChildDeactivatesOwnerAtOnce));
+    ASSERT_EQ(p.index, 2u);
+    if (c.how != Stop::ChildDeactivatesOwnerAtOnce) {
+      w.RunFrames(1);
+      if (c.how == Stop::OwnerDeactivated) {
+        h.gameObject().SetActive(false);
+      } else {
+        h.StopCoroutine(p);
+      }
+    }
+    w.RunFrames(2);
+    EXPECT_EQ(w.routines().liveCount(), 0u);
+    const Log expected = c.how == Stop::ChildDeactivatesOwnerAtOnce ? Log{} : Log{"child@1"};
+    EXPECT_EQ(h.log, expected);
+  }
+}

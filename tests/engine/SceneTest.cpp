@@ -117,3 +117,34 @@ TEST_F(SceneTest, LookupsSkipTemplatesAndFindInactiveOnlyWhenAsked) {
   EXPECT_EQ(world.FindWithTag("Gate"), gates[0]);
   EXPECT_EQ(world.FindWithTag("Enemy"), nullptr);
 }
+
+TEST_F(SceneTest, HandlersUnsubscribedDuringANotificationAreNotCalled) {
+  std::vector<std::string> calls;
+  EventToken second = 0, unloadSecond = 0;
+  world.AddSceneLoaded([&](Scene&, LoadSceneMode) {
+    calls.push_back("loaded 1");
+    world.RemoveSceneLoaded(second);
+  });
+  second = world.AddSceneLoaded([&](Scene&, LoadSceneMode) { calls.push_back("loaded 2"); });
+  world.AddSceneUnloaded([&](Scene&) {
+    calls.push_back("unloaded 1");
+    world.RemoveSceneUnloaded(unloadSecond);
+  });
+  unloadSecond = world.AddSceneUnloaded([&](Scene&) { calls.push_back("unloaded 2"); });
+  world.LoadSceneImmediately("Game");  // unloads the untitled start-up scene, then loads
+  EXPECT_EQ(calls, (std::vector<std::string>{"unloaded 1", "loaded 1"}));
+}
+
+TEST_F(SceneTest, AnObjectKeptByItsBuilderWakesWithTheScene) {
+  world.RegisterScene("Boot", [](World& w, Scene&) {
+    GameObject& services = w.CreateGameObject("services");
+    services.AddComponent<Probe>().label = "services";
+    w.DontDestroyOnLoad(services);
+  });
+  world.LoadSceneImmediately("Boot");
+  world.RunFrames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"services.Awake", "services.OnEnable", "services.Start"}));
+  GameObject* services = world.Find("services");
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(services->scene(), &world.persistentScene());
+}

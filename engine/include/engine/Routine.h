@@ -65,6 +65,7 @@ struct RoutinePromise {
   std::function<bool()> until;
   RoutineHandle waitingOn;
   Routine* pendingChild = nullptr;  ///< a nested routine to start and wait for
+  bool ownsChild = false;           ///< `waitingOn` was started by this routine's co_await and ends with it
 
   Routine get_return_object();
   std::suspend_always initial_suspend() noexcept { return {}; }

@@ -128,7 +128,9 @@ class World {
   int BuildIndexOf(std::string_view name) const;
   Scene& GetActiveScene() { return *activeScene_; }
   Scene& persistentScene() { return *persistent_; }
-  /// Loads a scene at the end of this frame (Single mode: every other scene goes).
+  /// Loads a scene at the end of this frame (Single mode: every other scene goes). The old scene's
+  /// objects are destroyed before the new scene wakes and before the loaded notification, so a
+  /// handler registered by an object of the old scene must not rely on that object.
   void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   /// Loads in the background; activation waits for `allowSceneActivation`.
@@ -213,6 +215,8 @@ class World {
   void DestroyTree(GameObject& o);
   GameObject& CloneTree(const GameObject& src, RefRemap& remap, std::vector<Component*>& made);
   void SwitchScene(int buildIndex, LoadSceneMode mode);
+  void NotifySceneLoaded(Scene& s, LoadSceneMode mode);
+  void NotifySceneUnloaded(Scene& s);
   void AdvanceAsyncLoads();
   void RunPhase(FramePhase phase);
 
