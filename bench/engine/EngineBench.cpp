@@ -34,16 +34,25 @@ static void BM_PhysicsStepCrowdVsRoad(benchmark::State& state) {
     o.transform().SetLocalPosition({Random::Range(-3.0f, 3.0f), 0.5f, i * (500.0f / 300.0f)});
     o.AddComponent<BoxCollider>().size = {Random::Range(0.5f, 3.0f), 1.0f, Random::Range(0.2f, 1.0f)};
   }
+  // The crowd runs down the static road at 15 u/s (0.25 per step) and sways sideways, so every
+  // unit's world pose changes every step, as when the player steers.
   std::vector<TriggerEvent> events;
   events.reserve(1 << 16);
+  int step = 0;
+  auto move = [&] {
+    ++step;
+    const float sway = 0.05f * ((step / 20) % 2 == 0 ? 1.0f : -1.0f);
+    crowd.transform().Translate({sway, 0, 0.25f});
+    if (step % 1000 == 0) crowd.transform().SetLocalPosition({0, 0, 0});  // back to the start of the road
+  };
   for (int i = 0; i < 5; ++i) {
-    road.transform().Translate({0, 0, -0.25f});
+    move();
     world.physics.Step(events);
   }
   long allocs = 0;
   long steps = 0;
   for (auto _ : state) {
-    road.transform().Translate({0, 0, -0.25f});
+    move();
     const long before = bench::HeapAllocations();
     world.physics.Step(events);
     allocs += bench::HeapAllocations() - before;

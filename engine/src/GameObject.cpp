@@ -56,9 +56,20 @@ void Transform::UpdateWorld() const {
   if (!dirty_) return;
   if (parent_) {
     parent_->UpdateWorld();
-    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    // Most parents (the crowd, the road, the pools' containers) are unrotated and most children
+    // too: skipping the quaternion products then is most of the cost of a crowd's poses.
+    const Quaternion& pr = parent_->worldRotation_;
+    const bool parentTurned = !(pr == Quaternion::Identity());
+    if (!parentTurned) {
+      worldRotation_ = localRotation_;
+    } else if (localRotation_ == Quaternion::Identity()) {
+      worldRotation_ = pr;
+    } else {
+      worldRotation_ = pr * localRotation_;
+    }
     worldScale_ = Scale(parent_->worldScale_, localScale_);
-    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Scale(parent_->worldScale_, localPosition_);
+    const Vector3 scaled = Scale(parent_->worldScale_, localPosition_);
+    worldPosition_ = parent_->worldPosition_ + (parentTurned ? pr * scaled : scaled);
   } else {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
