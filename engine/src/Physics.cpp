@@ -176,7 +176,7 @@ inline uint32_t CellHash(int cx, int cz) {
   return (static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cz) * 19349663u);
 }
 
-inline float SmallestHalf(const PhysicsWorld&, Collider::Shape shape, Vector3 half) {
+inline float SmallestHalf(Collider::Shape shape, Vector3 half) {
   return shape == Collider::Shape::Sphere ? half.x : std::min({half.x, half.y, half.z});
 }
 
@@ -190,7 +190,7 @@ bool PhysicsWorld::Touching(const Proxy& a, const Proxy& b, bool sweep) const {
   // contact is judged at its current pose only, so it separates in the frame it moves apart.
   const Vector3 rel = sweep ? (a.c - a.prev) - (b.c - b.prev) : Vector3{};
   const float len = rel.Magnitude();
-  const float smallest = std::max(1e-3f, std::min(SmallestHalf(*this, a.shape, a.half), SmallestHalf(*this, b.shape, b.half)));
+  const float smallest = std::max(1e-3f, std::min(SmallestHalf(a.shape, a.half), SmallestHalf(b.shape, b.half)));
   const int steps = len > 1e-6f ? std::min(8, static_cast<int>(std::ceil(len / smallest))) : 0;
   const Obb bo = MakeObb(b.c, b.rot, b.half);
   for (int k = 0; k <= steps; ++k) {

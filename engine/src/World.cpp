@@ -172,9 +172,8 @@ GameObject& World::CloneTree(const GameObject& src, RefRemap& remap, std::vector
   return o;
 }
 
-GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+GameObject& World::CloneInto(const GameObject& original, Transform* parent, std::vector<Component*>& made) {
   RefRemap remap;
-  std::vector<Component*> made;
   GameObject& o = CloneTree(original, remap, made);
   remap.Seal();
   for (Component* c : made) c->RemapRefs(remap);
@@ -186,26 +185,21 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     AddRoot(o, *activeScene_);
     SetObjectScene(o, activeScene_);
   }
+  return o;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+  std::vector<Component*> made;
+  GameObject& o = CloneInto(original, parent, made);
   for (Component* c : made) OnComponentAttached(*c);
   RefreshActivation(o);
   return o;
 }
 
 GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
-  // Place before waking so Awake and OnEnable already see the final pose.
-  RefRemap remap;
   std::vector<Component*> made;
-  GameObject& o = CloneTree(original, remap, made);
-  remap.Seal();
-  for (Component* c : made) c->RemapRefs(remap);
-  if (parent && !parent->gameObject().isTemplate_) {
-    o.transform_->parent_ = parent;
-    parent->AppendChild(o.transform_);
-    SetObjectScene(o, parent->gameObject().scene_);
-  } else {
-    AddRoot(o, *activeScene_);
-    SetObjectScene(o, activeScene_);
-  }
+  GameObject& o = CloneInto(original, parent, made);
+  // Place before waking so Awake and OnEnable already see the final pose.
   o.transform_->SetPosition(position);
   o.transform_->SetRotation(rotation);
   for (Component* c : made) OnComponentAttached(*c);
@@ -643,27 +637,21 @@ void World::SwitchScene(int buildIndex, LoadSceneMode mode) {
 
 // A handler may unsubscribe another one (an object destroyed by an earlier handler unsubscribes in
 // its OnDestroy): only handlers still subscribed when their turn comes are called.
-void World::NotifySceneLoaded(Scene& s, LoadSceneMode mode) {
+template <class Handlers, class... Args>
+static void NotifyStillSubscribed(Handlers& handlers, Args&... args) {
   std::vector<EventToken> tokens;
-  for (const auto& h : sceneLoaded_) tokens.push_back(h.first);
+  for (const auto& h : handlers) tokens.push_back(h.first);
   for (EventToken t : tokens) {
-    auto it = std::find_if(sceneLoaded_.begin(), sceneLoaded_.end(), [t](const auto& h) { return h.first == t; });
-    if (it == sceneLoaded_.end()) continue;
+    auto it = std::find_if(handlers.begin(), handlers.end(), [t](const auto& h) { return h.first == t; });
+    if (it == handlers.end()) continue;
     auto handler = it->second;  // the handler may unsubscribe itself while it runs
-    handler(s, mode);
+    handler(args...);
   }
 }
 
-void World::NotifySceneUnloaded(Scene& s) {
-  std::vector<EventToken> tokens;
-  for (const auto& h : sceneUnloaded_) tokens.push_back(h.first);
-  for (EventToken t : tokens) {
-    auto it = std::find_if(sceneUnloaded_.begin(), sceneUnloaded_.end(), [t](const auto& h) { return h.first == t; });
-    if (it == sceneUnloaded_.end()) continue;
-    auto handler = it->second;
-    handler(s);
-  }
-}
+void World::NotifySceneLoaded(Scene& s, LoadSceneMode mode) { NotifyStillSubscribed(sceneLoaded_, s, mode); }
+
+void World::NotifySceneUnloaded(Scene& s) { NotifyStillSubscribed(sceneUnloaded_, s); }
 
 void World::AdvanceAsyncLoads() {
   // One scene switch per frame, oldest request first.

@@ -214,6 +214,8 @@ class World {
   void FlushDestroys();
   void DestroyTree(GameObject& o);
   GameObject& CloneTree(const GameObject& src, RefRemap& remap, std::vector<Component*>& made);
+  /// Copies `original` with its internal references remapped and hangs it under `parent` (or the active scene), not yet awake.
+  GameObject& CloneInto(const GameObject& original, Transform* parent, std::vector<Component*>& made);
   void SwitchScene(int buildIndex, LoadSceneMode mode);
   void NotifySceneLoaded(Scene& s, LoadSceneMode mode);
   void NotifySceneUnloaded(Scene& s);
