@@ -21,7 +21,7 @@
 #include "content/templates/EnemyTemplates.h"
 #include "content/templates/GateTemplates.h"
 #include "content/templates/HazardTemplates.h"
-#include "content/templates/TrackLayer.h"
+#include "content/templates/Layers.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Tween.h"
@@ -132,7 +132,7 @@ struct Stage {
     const std::string built = CROWDRUN_BENCH_ASSETS;
     world.resources.SetRoot(std::filesystem::exists(built + "/LevelDesign") ? built : CROWDRUN_BENCH_SOURCE_ASSETS);
     engine::Random::InitState(kStage);
-    content::ConfigureTrackLayer(world);
+    content::ConfigureLayers(world);
 
     hazards = content::CreateHazardTemplates(world);
     const content::CoinTemplates coins = content::CreateCoinTemplates(world);

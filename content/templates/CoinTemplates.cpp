@@ -1,6 +1,6 @@
 #include "content/templates/CoinTemplates.h"
 
-#include "content/templates/TrackLayer.h"
+#include "content/templates/Layers.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
 #include "game/stage/Coin.h"

@@ -1,6 +1,6 @@
 #include "content/templates/EnemyTemplates.h"
 
-#include "content/templates/TrackLayer.h"
+#include "content/templates/Layers.h"
 
 #include <cmath>
 #include <memory>

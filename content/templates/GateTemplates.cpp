@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "content/templates/TrackLayer.h"
+#include "content/templates/Layers.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
 #include "game/stage/Gate.h"

@@ -7,11 +7,11 @@
 //
 // Every hazard has an Obstacle on its root and a trigger box on its root tagged "Obstacle"; the
 // jump pads add a ramp child with a trigger tagged "JumpPad". All sit on the track layer, which
-// ignores itself (see TrackLayer.h). Heights start at the road (y = 0).
+// ignores itself (see Layers.h). Heights start at the road (y = 0).
 
 #include <array>
 
-#include "content/templates/TrackLayer.h"
+#include "content/templates/Layers.h"
 #include "engine/World.h"
 
 namespace content {

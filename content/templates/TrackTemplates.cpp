@@ -2,14 +2,14 @@
 
 #include "content/templates/EnemyTemplates.h"
 #include "content/templates/GateTemplates.h"
-#include "content/templates/TrackLayer.h"
+#include "content/templates/Layers.h"
 #include "game/stage/TrackObjectPool.h"
 
 namespace content {
 
 TrackTemplates CreateTrackTemplates(engine::World& world) {
   // The templates carry the track layer; the world that holds them lets it ignore itself.
-  ConfigureTrackLayer(world);
+  ConfigureLayers(world);
   TrackTemplates made;
   made.hazards = CreateHazardTemplates(world);
   made.gateChoice = &CreateGateChoiceTemplate(world);

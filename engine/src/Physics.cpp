@@ -75,6 +75,13 @@ void PhysicsWorld::Remove(Collider& c) {
   c.proxy_ = -1;
 }
 
+void PhysicsWorld::ResetSweep(const Transform& root) {
+  for (const auto& component : root.gameObject().components())
+    if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->proxy_ >= 0)
+      proxies_[static_cast<size_t>(collider->proxy_)].hasPrev = false;
+  for (const Transform* child : root.children()) ResetSweep(*child);
+}
+
 void PhysicsWorld::Refresh(Proxy& p) {
   const Collider& col = *p.collider;
   p.layer = std::clamp(col.gameObject().layer, 0, kLayerCount - 1);
@@ -186,7 +193,10 @@ constexpr int kMaxCellsPerProxy = 64;
 
 bool PhysicsWorld::Touching(const Proxy& a, const Proxy& b, bool sweep) const {
   // Test along the pair's relative motion of this frame, in steps no longer than half the smaller
-  // shape, so a fast unit cannot skip over a thin hazard between two frames. A pair already in
+  // shape, so a fast unit cannot skip over a thin hazard between two frames. At most 8 sub-steps:
+  // relative motion of up to 8 × the smaller half-extent per step is covered without gaps (a 0.1-thick
+  // spine against a 0.25-radius unit: 0.4 road units per step, 24 u/s at 60 fps, beyond every road
+  // speed); faster than that the gaps between sub-steps open and a thin pair can be missed. A pair already in
   // contact is judged at its current pose only, so it separates in the frame it moves apart.
   const Vector3 rel = sweep ? (a.c - a.prev) - (b.c - b.prev) : Vector3{};
   const float len = rel.Magnitude();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Spiral.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/flow/GameManager.h"
@@ -71,9 +72,9 @@ void EnemyManager::Init(int32_t count) {
 void EnemyManager::FormatEnemy() {
   engine::Transform& group = transform();
   for (int i = 0; i < group.childCount(); ++i) {
-    const float r = std::sqrt(static_cast<float>(i)) * DistanceFactor;
-    const float a = Radius * static_cast<float>(i);
-    group.GetChild(i)->SetLocalPosition({r * std::cos(a), kFormationY, r * std::sin(a)});
+    engine::Vector3 p = engine::SpiralOffset(i, DistanceFactor, Radius);
+    p.y = kFormationY;
+    group.GetChild(i)->SetLocalPosition(p);
   }
 }
 

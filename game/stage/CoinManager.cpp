@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Spiral.h"
 #include "engine/Random.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/TrackObjectPool.h"
@@ -69,9 +70,7 @@ void CoinManager::CreateCoin() {
 void CoinManager::FormatCoin() {
   engine::Transform& self = transform();
   for (int i = 0; i < self.childCount(); ++i) {
-    const float r = std::sqrt(static_cast<float>(i)) * DistanceFactor;
-    const float angle = Radius * static_cast<float>(i);
-    self.GetChild(i)->SetLocalPosition({r * std::cos(angle), 0.0f, r * std::sin(angle)});
+    self.GetChild(i)->SetLocalPosition(engine::SpiralOffset(i, DistanceFactor, Radius));
   }
 }
 

@@ -29,97 +29,6 @@ constexpr std::string_view kObstacleKeyPrefix = "Obstacle_";
 bool NameHas(const GameObject& object, std::string_view part) { return object.name.find(part) != std::string::npos; }
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Queue and active set
-// ---------------------------------------------------------------------------------------------
-
-void TrackObjectPool::Queue::Push(Ref<GameObject> item) {
-  if (count_ == static_cast<int>(items_.size())) {
-    // Unroll the ring into a buffer twice the size; only an expansion past the made-ahead size gets here.
-    std::vector<Ref<GameObject>> grown(items_.size() * 2);
-    const size_t size = items_.size();
-    for (int i = 0; i < count_; ++i) grown[static_cast<size_t>(i)] = items_[(static_cast<size_t>(head_ + i)) % size];
-    items_.swap(grown);
-    head_ = 0;
-  }
-  items_[static_cast<size_t>((head_ + count_) % static_cast<int>(items_.size()))] = item;
-  ++count_;
-}
-
-Ref<GameObject> TrackObjectPool::Queue::Pop() {
-  assert(count_ > 0);
-  Ref<GameObject> item = items_[static_cast<size_t>(head_)];
-  items_[static_cast<size_t>(head_)].Reset();
-  head_ = (head_ + 1) % static_cast<int>(items_.size());
-  --count_;
-  return item;
-}
-
-size_t TrackObjectPool::IdSet::Hash(ObjectId id) {
-  uint64_t h = (static_cast<uint64_t>(id.generation) << 32) | id.index;
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdull;
-  h ^= h >> 33;
-  return static_cast<size_t>(h);
-}
-
-int TrackObjectPool::IdSet::Find(ObjectId id) const {
-  if (slots_.empty() || !id) return -1;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = Hash(id) & mask;; i = (i + 1) & mask) {
-    if (!slots_[i].id) return -1;
-    if (slots_[i].id == id) return static_cast<int>(i);
-  }
-}
-
-void TrackObjectPool::IdSet::Rehash(size_t slotCount) {
-  std::vector<Slot> old;
-  old.swap(slots_);
-  slots_.assign(slotCount, Slot{});
-  const size_t mask = slotCount - 1;
-  for (const Slot& s : old) {
-    if (!s.id) continue;
-    size_t i = Hash(s.id) & mask;
-    while (slots_[i].id) i = (i + 1) & mask;
-    slots_[i] = s;
-  }
-}
-
-void TrackObjectPool::IdSet::Insert(ObjectId id) {
-  if (!id || Contains(id)) return;
-  // Kept at most half full, so probes stay short.
-  if ((dense_.size() + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 1024 : slots_.size() * 2);
-  const size_t mask = slots_.size() - 1;
-  size_t i = Hash(id) & mask;
-  while (slots_[i].id) i = (i + 1) & mask;
-  slots_[i] = {id, static_cast<int>(dense_.size())};
-  dense_.push_back(id);
-}
-
-void TrackObjectPool::IdSet::Erase(ObjectId id) {
-  int found = Find(id);
-  if (found < 0) return;
-  // Swap the last dense entry into the hole and repoint its slot.
-  const int hole = slots_[static_cast<size_t>(found)].dense;
-  const ObjectId last = dense_.back();
-  dense_[static_cast<size_t>(hole)] = last;
-  dense_.pop_back();
-  if (last != id) slots_[static_cast<size_t>(Find(last))].dense = hole;
-  // Backward-shift deletion keeps every probe chain unbroken without tombstones.
-  const size_t mask = slots_.size() - 1;
-  size_t gap = static_cast<size_t>(found);
-  slots_[gap] = Slot{};
-  for (size_t i = (gap + 1) & mask; slots_[i].id; i = (i + 1) & mask) {
-    const size_t home = Hash(slots_[i].id) & mask;
-    // Move the entry back when its home is not in the cyclic range (gap, i].
-    const bool homeInRange = gap <= i ? (home > gap && home <= i) : (home > gap || home <= i);
-    if (!homeInRange) {
-      slots_[gap] = slots_[i];
-      slots_[i] = Slot{};
-      gap = i;
-    }
-  }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Creation
@@ -207,7 +116,7 @@ engine::Routine TrackObjectPool::InitializePoolsProgressively(std::vector<Ref<Ga
   }
 
   struct KindFill {
-    std::optional<Queue>* queue;
+    std::optional<RefQueue>* queue;
     Ref<GameObject> prefab;
     int size;
     std::string_view countKey;
@@ -257,7 +166,7 @@ TrackObjectPool::ObstaclePool& TrackObjectPool::RegisterObstaclePool(const GameO
   std::string countKey = std::string(kObstacleKeyPrefix) + prefab.name;
   CountFor(countKey) = 0;
   ObstaclePool fresh{Ref<GameObject>(const_cast<GameObject*>(&prefab)), prefab.name, std::move(countKey),
-                     Queue(capacity)};
+                     RefQueue(capacity)};
   // A template listed twice gets a new queue in its first place.
   if (ObstaclePool* existing = FindObstaclePool(prefab)) {
     *existing = std::move(fresh);
@@ -298,7 +207,7 @@ int TrackObjectPool::InstantiatedCount(std::string_view countKey) const {
 }
 
 int TrackObjectPool::IdleCount(Kind kind) const {
-  const std::optional<Queue>* queue = nullptr;
+  const std::optional<RefQueue>* queue = nullptr;
   switch (kind) {
     case Kind::Gate: queue = &gatePool; break;
     case Kind::GateChoice: queue = &gateChoicePool; break;
@@ -328,7 +237,7 @@ GameObject& TrackObjectPool::CreatePooled(const GameObject& prefab, std::string_
   return object;
 }
 
-void TrackObjectPool::CreateIdle(Queue& queue, const GameObject& prefab, std::string_view namePrefix,
+void TrackObjectPool::CreateIdle(RefQueue& queue, const GameObject& prefab, std::string_view namePrefix,
                                  std::string_view countKey) {
   GameObject& object = CreatePooled(prefab, namePrefix, countKey);
   object.SetActive(false);
@@ -339,7 +248,7 @@ void TrackObjectPool::CreateIdle(Queue& queue, const GameObject& prefab, std::st
 // Fetches
 // ---------------------------------------------------------------------------------------------
 
-GameObject* TrackObjectPool::PopLive(Queue& queue, const TrackObjectPool& pool, std::string_view destroyedLine) {
+GameObject* TrackObjectPool::PopLive(RefQueue& queue, const TrackObjectPool& pool, std::string_view destroyedLine) {
   while (!queue.empty()) {
     if (GameObject* object = queue.Pop().get()) return object;
     if (!destroyedLine.empty()) pool.Log(destroyedLine);
@@ -417,7 +326,7 @@ GameObject* TrackObjectPool::GetGate(Vector3 position, Quaternion rotation, Tran
   return object;
 }
 
-GameObject* TrackObjectPool::GetFromQueue(std::optional<Queue>& queue, const Ref<GameObject>& prefab,
+GameObject* TrackObjectPool::GetFromQueue(std::optional<RefQueue>& queue, const Ref<GameObject>& prefab,
                                           std::string_view countKey) {
   if (!queue || !isInitialized) {
     engine::Log::Error("TrackObjectPool: " + std::string(countKey) + " pool not initialized!");
@@ -586,7 +495,7 @@ void TrackObjectPool::ReturnObject(GameObject* object) {
     return;
   }
 
-  std::optional<Queue>* target = nullptr;
+  std::optional<RefQueue>* target = nullptr;
   if (NameHas(*object, kGateChoiceKey)) {
     if (gateChoicePrefab) object->transform().SetLocalScale(RecordedScale(gateChoicePrefab));
     target = &gateChoicePool;

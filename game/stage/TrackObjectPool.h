@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "game/core/PoolContainers.h"
 #include "game/core/SingletonPersistent.h"
 
 namespace game {
@@ -105,50 +106,11 @@ class TrackObjectPool final : public SingletonPersistent<TrackObjectPool> {
   void OnGUI(engine::ImmediateGui& gui) override;
 
  private:
-  /// First-in-first-out ring of handles. Grows by doubling, so a queue made with its final
-  /// capacity never allocates again.
-  class Queue {
-   public:
-    explicit Queue(int capacity) { items_.resize(static_cast<size_t>(capacity > 0 ? capacity : 1)); }
-    bool empty() const { return count_ == 0; }
-    int size() const { return count_; }
-    void Push(engine::Ref<engine::GameObject> item);
-    engine::Ref<engine::GameObject> Pop();
-
-   private:
-    std::vector<engine::Ref<engine::GameObject>> items_;
-    int head_ = 0;
-    int count_ = 0;
-  };
-
-  /// The active set: a dense list for walking plus an open-addressing index for O(1) membership.
-  /// Both only grow, so steady-state inserts and erases allocate nothing.
-  class IdSet {
-   public:
-    size_t size() const { return dense_.size(); }
-    bool empty() const { return dense_.empty(); }
-    bool Contains(engine::ObjectId id) const { return Find(id) >= 0; }
-    void Insert(engine::ObjectId id);
-    void Erase(engine::ObjectId id);
-    const std::vector<engine::ObjectId>& items() const { return dense_; }
-
-   private:
-    static size_t Hash(engine::ObjectId id);
-    int Find(engine::ObjectId id) const;  // slot index, or -1
-    void Rehash(size_t slots);
-    struct Slot {
-      engine::ObjectId id;  // index 0: empty
-      int dense = -1;
-    };
-    std::vector<Slot> slots_;
-    std::vector<engine::ObjectId> dense_;
-  };
-
   struct ObstaclePool {
     engine::Ref<engine::GameObject> prefab;
     std::string prefabName;  // cached for the substring test of every return
     std::string countKey;
-    Queue queue;
+    RefQueue queue;
   };
 
   ObstaclePool* FindObstaclePool(const engine::GameObject& prefab);
@@ -161,11 +123,11 @@ class TrackObjectPool final : public SingletonPersistent<TrackObjectPool> {
   engine::GameObject& CreatePooled(const engine::GameObject& prefab, std::string_view namePrefix,
                                    std::string_view countKey);
   /// Creates one idle object at the back of `queue`.
-  void CreateIdle(Queue& queue, const engine::GameObject& prefab, std::string_view namePrefix,
+  void CreateIdle(RefQueue& queue, const engine::GameObject& prefab, std::string_view namePrefix,
                   std::string_view countKey);
   /// Pops until a live object turns up; logs `destroyedLine` (when not empty) for every dead entry.
-  static engine::GameObject* PopLive(Queue& queue, const TrackObjectPool& pool, std::string_view destroyedLine);
-  engine::GameObject* GetFromQueue(std::optional<Queue>& queue, const engine::Ref<engine::GameObject>& prefab,
+  static engine::GameObject* PopLive(RefQueue& queue, const TrackObjectPool& pool, std::string_view destroyedLine);
+  engine::GameObject* GetFromQueue(std::optional<RefQueue>& queue, const engine::Ref<engine::GameObject>& prefab,
                                    std::string_view countKey);
   static void Place(engine::GameObject& object, engine::Vector3 position, engine::Quaternion rotation,
                     engine::Transform* parent);
@@ -182,7 +144,7 @@ class TrackObjectPool final : public SingletonPersistent<TrackObjectPool> {
 
   // ---- Run-time state ----
   std::vector<ObstaclePool> obstaclePools;  // in the order templates were first inserted
-  std::optional<Queue> gatePool, gateChoicePool, enemyEncounterPool, coinManagerPool, coinPool;
+  std::optional<RefQueue> gatePool, gateChoicePool, enemyEncounterPool, coinManagerPool, coinPool;
   IdSet activeObjects;
   engine::Ref<engine::Transform> poolContainer;
   std::vector<std::pair<engine::ObjectId, engine::Vector3>> prefabScales;

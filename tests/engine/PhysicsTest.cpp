@@ -146,3 +146,33 @@ TEST_F(PhysicsTest, ManyUnitsAgainstRoadObjectsFindEveryContact) {
   }
   EXPECT_EQ(got, expected);
 }
+
+TEST_F(PhysicsTest, APlacedUnitFiresNothingAlongTheJumpButAMovedOneSweeps) {
+  // A gate across the road between z 10 and 10.2; units jump from z 0 to z 20 in one step.
+  GameObject& gate = Box(world, "gate", {0, 0, 10}, {8, 2, 0.2f});
+  GameObject& placed = Sphere(world, "placed", {-1, 0, 0}, 0.25f, 3);
+  GameObject& moved = Sphere(world, "moved", {1, 0, 0}, 0.25f, 3);
+  world.RunFrames(1);
+  placed.transform().SetPosition({-1, 0, 20});
+  world.physics.ResetSweep(placed.transform());
+  moved.transform().SetPosition({1, 0, 20});
+  world.RunFrames(1);
+  EXPECT_TRUE(placed.GetComponent<Counter>()->enters.empty());
+  EXPECT_EQ(gate.GetComponent<Counter>()->enters, (std::vector<std::string>{"moved"}));
+}
+
+TEST_F(PhysicsTest, ResetSweepCoversChildrenAndOnlyTheNextStep) {
+  GameObject& spine = Box(world, "spine", {0, 0, 10}, {8, 1, 0.1f});
+  GameObject& crowd = world.CreateGameObject("crowd");
+  GameObject& unit = Sphere(world, "unit", {0, 0, 0}, 0.25f, 3);
+  unit.transform().SetParent(&crowd.transform());
+  world.RunFrames(1);
+  crowd.transform().SetPosition({0, 0, 9.5f});
+  world.physics.ResetSweep(crowd.transform());
+  world.RunFrames(1);
+  EXPECT_TRUE(spine.GetComponent<Counter>()->enters.empty());
+  // Real motion afterwards sweeps again: a whole unit through a 0.1-thick spine in one step is caught.
+  crowd.transform().SetPosition({0, 0, 10.5f});
+  world.RunFrames(1);
+  EXPECT_EQ(spine.GetComponent<Counter>()->enters, (std::vector<std::string>{"unit"}));
+}

@@ -160,7 +160,7 @@ struct Toucher : engine::Behaviour<Toucher> {
 };
 
 TEST_F(HazardWorld, AUnitRunningThroughMeetsTheHazardsButTheHazardsNeverMeetEachOther) {
-  content::ConfigureTrackLayer(world);
+  content::ConfigureLayers(world);
   // Two hazards overlapping on the road: on a layer that ignores itself they form no contact.
   Place(*hazards.spine, {0, 0, 10});
   Place(*hazards.cactusWithJumpPadFull, {0, 0, 9.5f});

@@ -2,7 +2,9 @@
 // Trigger physics: box and sphere colliders, a layer collision matrix, enter/exit events.
 // Nothing is simulated; rigid bodies only hold velocities. Contacts are found for objects moved
 // by any means (transforms, tweens, reparenting) and are swept over the frame's motion so a small
-// collider does not pass through a thin one at road speed.
+// collider does not pass through a thin one at road speed. Placing an object (a restart, a pooled
+// unit put on its spiral slot, a landing) is not motion: ResetSweep tells the step so, and the next
+// step tests that object at its new pose only.
 //
 // The step gathers events into a reused buffer; World delivers them after the step, before Update,
 // skipping any whose colliders were disabled, deactivated or destroyed meanwhile.
@@ -79,6 +81,11 @@ class PhysicsWorld {
   /// Whether colliders on layers `a` and `b` ignore each other (symmetric).
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
   bool GetIgnoreLayerCollision(int a, int b) const;
+
+  /// Marks every registered collider in `root`'s tree as placed rather than moved since the last
+  /// step: the next step tests it only where it is then, so a teleport fires no trigger along the jump.
+  /// Call it after placing; real motion keeps its sweep.
+  void ResetSweep(const Transform& root);
 
   /// Finds the contacts of this frame; appends enter and exit events to `events` (cleared first).
   void Step(std::vector<TriggerEvent>& events);
