@@ -121,10 +121,10 @@ struct SqliteSaveStore::Impl {
       if (ec) return Failed("cannot create the save folder " + Quoted(options.directory.string()) + ": " + ec.message());
     }
 
-    SaveDatabase::OpenResult r = SaveDatabase::Open(path, options.durable);
+    SaveDatabase::OpenResult r = SaveDatabase::Open(path, options.durable, options.writeAheadLog);
     if (r.failure == OpenFailure::kUnreadable) {
       if (auto moved = SetAside(path, r.reason); !moved.empty()) return {nullptr, moved};
-      r = SaveDatabase::Open(path, options.durable);
+      r = SaveDatabase::Open(path, options.durable, options.writeAheadLog);
     }
     if (r.failure != OpenFailure::kNone)
       return Failed("cannot open save file " + Quoted(path.string()) + ": " + r.reason);
