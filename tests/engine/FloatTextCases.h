@@ -2,13 +2,13 @@
 // Cases for the shared float text, checked by the native test suite and, on the web build, by a
 // small program run under node (no GoogleTest there). Plain C++ so both can include it.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
 
+#include "engine/BitCast.h"
 #include "engine/FloatText.h"
 
 namespace float_text_cases {
@@ -68,7 +68,7 @@ inline const DoubleCase kDoubleCases[] = {
 inline int FloatRoundTripFailures(uint32_t count) {
   int failures = 0;
   auto check = [&](uint32_t bits) {
-    const float v = std::bit_cast<float>(bits);
+    const float v = engine::BitCast<float>(bits);
     if (!std::isfinite(v)) return;
     if (std::strtof(engine::ShortestText(v).c_str(), nullptr) != v) ++failures;
   };
@@ -85,7 +85,7 @@ inline int DoubleRoundTripFailures(uint32_t count) {
   uint64_t bits = 1;
   for (uint32_t i = 0; i < count; ++i) {
     bits = bits * 6364136223846793005ull + 1442695040888963407ull;
-    const double v = std::bit_cast<double>(bits);
+    const double v = engine::BitCast<double>(bits);
     if (std::isfinite(v) && std::strtod(engine::ShortestText(v).c_str(), nullptr) != v) ++failures;
   }
   return failures;

@@ -32,7 +32,7 @@ TEST(FloatTextTest, AgreesWithToCharsWhereItExists) {
   int mismatches = 0;
   for (int i = 0; i < 50000; ++i) {
     bits = bits * 2654435761u + 0x9E3779B9u;
-    const float v = std::bit_cast<float>(bits);
+    const float v = engine::BitCast<float>(bits);
     if (!std::isfinite(v)) continue;
     char buf[64];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);

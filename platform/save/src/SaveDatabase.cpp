@@ -187,7 +187,7 @@ SaveDatabase::Check SaveDatabase::ConfigureJournal(bool durable, bool writeAhead
   std::vector<std::string> mode;
   int rc = QueryRows(db_, writeAheadLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", &mode);
   if (rc != SQLITE_OK) return Classify(rc, "cannot set the journal mode");
-  const std::string_view m = mode.empty() ? "" : mode.front();
+  const std::string m = mode.empty() ? std::string() : mode.front();
   if (m != "wal" && m != "delete" && m != "truncate" && m != "persist")
     return {OpenFailure::kError, "journal mode '" + std::string(m) + "' is not crash safe"};
 
