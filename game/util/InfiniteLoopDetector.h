@@ -31,10 +31,10 @@ class InfiniteLoopDetector {
   /// Reports that a loop passed this point: `mn` the method name, `fp` the file path, `ln` the line.
   /// Throws InfiniteLoopException once the point has repeated more than DetectionThreshold times in a row.
   static void Run(std::string_view mn, std::string_view fp, int ln);
-  /// The same for the calling point.
-  static void Run(std::source_location where = std::source_location::current()) {
-    Run(where.function_name(), where.file_name(), static_cast<int>(where.line()));
-  }
+  /// The same for the calling point, named by its function's qualified name ("game::Path::Search").
+  static void Run(std::source_location where = std::source_location::current());
+  /// A compiler's full function signature cut down to the qualified name: no return type, no parameters.
+  static std::string_view MethodName(std::string_view signature);
 
   /// The last point reported, formatted "{file}{line} : {method}()".
   static const std::string& prevPoint() { return prevPoint_; }

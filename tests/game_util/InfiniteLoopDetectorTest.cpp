@@ -48,12 +48,20 @@ TEST_F(InfiniteLoopDetectorTest, AReportFromAnotherPointStartsTheCountAgain) {
   }
 }
 
-TEST_F(InfiniteLoopDetectorTest, TheCallingPointIsTakenFromTheCaller) {
-  const int line = __LINE__ + 1;
+void ReportFromHere(int& line) {
+  line = __LINE__ + 1;
   InfiniteLoopDetector::Run();
+}
+
+TEST_F(InfiniteLoopDetectorTest, TheCallingPointIsTakenFromTheCaller) {
+  int line = 0;
+  ReportFromHere(line);
   const std::string& point = InfiniteLoopDetector::prevPoint();
-  EXPECT_NE(point.find("InfiniteLoopDetectorTest.cpp" + std::to_string(line) + " : "), std::string::npos) << point;
-  EXPECT_TRUE(point.ends_with("()")) << point;
+  EXPECT_TRUE(point.ends_with("InfiniteLoopDetectorTest.cpp" + std::to_string(line) + " : {anonymous}::ReportFromHere()") ||
+              point.ends_with("InfiniteLoopDetectorTest.cpp" + std::to_string(line) + " : ReportFromHere()"))
+      << point;
+  EXPECT_EQ(InfiniteLoopDetector::MethodName("void game::Path::Search(int, float)"), "game::Path::Search");
+  EXPECT_EQ(InfiniteLoopDetector::MethodName("main"), "main");
 }
 
 }  // namespace
