@@ -80,6 +80,8 @@ TEST(save_mirrored, ASaveThatMissesLastingStorageIsNotReportedAsSaved) {
     engine::SaveStatus s = page.store.Save("coin", int32_t{200});
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.error.find("quota exceeded"), std::string::npos) << s.error;
+    EXPECT_EQ(page.store.keptWrites(), 1);
+    EXPECT_FALSE(page.store.lastWriteKept());
     // The page itself still sees the latest value.
     EXPECT_EQ(page.store.LoadOr("coin", int32_t{0}), 200);
     EXPECT_FALSE(page.store.DeleteKey("coin", "SaveFile.disk").ok());

@@ -54,6 +54,8 @@ struct MirroredSaveStore::Impl {
   std::set<std::string, std::less<>> restored;  // files whose mirrored copy was looked for
   std::set<std::string, std::less<>> blocked;   // files whose stored copy could not be read
   std::set<std::string, std::less<>> asideMirrored;
+  int keptWrites = 0;
+  bool lastWriteKept = true;
 
   void Log(const std::string& line) const { options.errorSink(line); }
 
@@ -80,6 +82,13 @@ struct MirroredSaveStore::Impl {
 
   // Copies the file (and any copy SQLite set aside as damaged) into the mirror.
   SaveStatus Persist(std::string_view file) {
+    SaveStatus status = Copy(file);
+    lastWriteKept = status.ok();
+    if (lastWriteKept) ++keptWrites;
+    return status;
+  }
+
+  SaveStatus Copy(std::string_view file) {
     MirrorSetAside(file);
     std::optional<std::string> bytes = ReadWhole(options.directory / std::string(file));
     if (!bytes) return SaveStatus::Fail("cannot read " + Quoted(file) + " back to store it");
@@ -105,8 +114,9 @@ struct MirroredSaveStore::Impl {
     }
   }
 
-  std::optional<SaveStatus> Refusal(std::string_view file) const {
+  std::optional<SaveStatus> Refusal(std::string_view file) {
     if (!blocked.count(file)) return std::nullopt;
+    lastWriteKept = false;
     return SaveStatus::Fail("the stored copy of " + Quoted(file) + " could not be read; not replacing it");
   }
 };
@@ -137,7 +147,10 @@ SaveStatus MirroredSaveStore::Save(std::string_view key, const SaveValue& value,
   impl_->Restore(file);
   if (auto refused = impl_->Refusal(file)) return *refused;
   SaveStatus status = impl_->sqlite.Save(key, value, file);
-  if (!status.ok()) return status;
+  if (!status.ok()) {
+    impl_->lastWriteKept = false;
+    return status;
+  }
   return impl_->Persist(file);
 }
 
@@ -154,5 +167,8 @@ SaveStatus MirroredSaveStore::DeleteKey(std::string_view key, std::string_view f
   if (!status.ok() || !existed) return status;
   return impl_->Persist(file);
 }
+
+int MirroredSaveStore::keptWrites() const { return impl_->keptWrites; }
+bool MirroredSaveStore::lastWriteKept() const { return impl_->lastWriteKept; }
 
 }  // namespace platform

@@ -49,6 +49,7 @@ std::string PageStateJson(const PageState& s) {
   std::string out = "{\"scene\":";
   AppendString(out, s.scene);
   out += ",\"running\":" + std::string(s.running ? "true" : "false");
+  out += ",\"distance\":" + Number(s.distance);
   out += ",\"stage\":" + std::to_string(s.stage);
   out += ",\"count\":" + std::to_string(s.count);
   out += ",\"crowdX\":" + Number(s.crowdX);
@@ -56,8 +57,16 @@ std::string PageStateJson(const PageState& s) {
   out += ",\"frames\":" + std::to_string(s.frames);
   out += ",\"drawCalls\":" + std::to_string(s.drawCalls);
   out += ",\"paused\":" + std::string(s.paused ? "true" : "false");
+  out += ",\"saves\":" + std::to_string(s.saves);
   out += ",\"saved\":" + std::string(s.saved ? "true" : "false");
-  out += '}';
+  out += ",\"progress\":{";
+  for (size_t i = 0; i < s.progress.size(); ++i) {
+    if (i) out += ',';
+    AppendString(out, s.progress[i].first);
+    out += ':';
+    AppendString(out, s.progress[i].second);
+  }
+  out += "}}";
   return out;
 }
 

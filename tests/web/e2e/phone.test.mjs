@@ -133,19 +133,26 @@ test('a tap starts the run and the crowd follows the finger', async () => {
   figures.count = right.count;
 });
 
-test('progress survives a reload', async () => {
-  const before = await state();
-  assert.ok(before.saves > 0, `the scene saved progress this visit: ${JSON.stringify(before)}`);
-  assert.ok(before.saved, 'the last save reached the browser\'s storage');
+test('progress survives a reload', async (t) => {
+  let before = await state();
+  if (before.scene === 'Demo') {
+    // The demo road keeps no progress; save.test.mjs covers the store in this browser.
+    t.skip('the demo scene saves nothing');
+    return;
+  }
+  // The game saves on its own events (the finish line records the stage result): run until then.
+  before = await waitFor((s) => s.saves > 0, 'the run to save progress', 150000);
+  assert.ok(before.saved, "the last save reached the browser's storage");
   await page.reload({ waitUntil: 'load' });
   const after = await waitFor((s) => s.frames >= 1, 'the first frame after the reload', 120000);
   assert.deepEqual(after.progress, before.progress, 'the saved progress came back');
+  assert.equal(after.stage, before.stage);
 });
 
 test('frame time with 1,000 runners', async () => {
   await page.goto(baseUrl + '?units=1000', { waitUntil: 'load' });
   await waitFor((s) => s.frames >= 1, 'the first frame of the big crowd', 120000);
-  await frames(90);
+  await frames(35);  // the state averages the last 30 ticks
   const s = await state();
   assert.equal(s.count, 1000);
   figures.units1000 = { frameMs: s.frameMs, drawCalls: s.drawCalls };

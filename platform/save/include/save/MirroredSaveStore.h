@@ -55,6 +55,11 @@ class MirroredSaveStore final : public engine::SaveStore {
   using engine::SaveStore::KeyExists;
   using engine::SaveStore::Save;
 
+  /// Writes (saves and deletions) the mirror has taken since the store was made.
+  int keptWrites() const;
+  /// False when the latest write stayed in the working copy only.
+  bool lastWriteKept() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

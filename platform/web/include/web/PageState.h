@@ -5,12 +5,15 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace web {
 
 struct PageState {
   std::string scene;     ///< the active scene's name
   bool running = false;  ///< the run is under way (the road moves)
+  float distance = 0;    ///< road units the road has moved since the page loaded
   int stage = 0;         ///< the current stage, 0 when the scene has none
   int count = 0;         ///< runners in the crowd
   float crowdX = 0;      ///< the crowd's sideways position, road units (negative: left)
@@ -18,7 +21,10 @@ struct PageState {
   int frames = 0;        ///< frames run since the page loaded
   int drawCalls = 0;     ///< draw calls of the last frame
   bool paused = false;   ///< the page is hidden
+  int saves = 0;         ///< saves that reached lasting storage since the page loaded
   bool saved = true;     ///< the last save reached lasting storage (or nothing was saved yet)
+  /// The saved progress: every key of the save file with its value's text.
+  std::vector<std::pair<std::string, std::string>> progress;
 };
 
 /// Fills the state when the hook is called.
