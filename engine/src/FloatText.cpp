@@ -34,11 +34,18 @@ Scientific Split(std::string_view text) {
   return s;
 }
 
+// Built by appending: GCC 12 at -O3 misreports overlapping copies in chains of operator+.
 std::string Join(const Scientific& s) {
-  std::string text = s.negative ? "-" : "";
+  std::string text;
+  if (s.negative) text += '-';
   text += s.digits[0];
-  if (s.digits.size() > 1) text += "." + s.digits.substr(1);
-  return text + "e" + std::to_string(s.exponent);
+  if (s.digits.size() > 1) {
+    text += '.';
+    text.append(s.digits, 1);
+  }
+  text += 'e';
+  text += std::to_string(s.exponent);
+  return text;
 }
 
 // The same number of digits, one unit higher in the last place ("199" -> "200", "999" -> "100" with
@@ -87,17 +94,22 @@ std::string Text(T value, int maxDigits) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   const DecimalDigits d = Shortest(value, maxDigits);
-  const std::string sign = d.negative ? "-" : "";
   const int count = static_cast<int>(d.digits.size());
 
-  std::string sci = sign + d.digits[0];
-  if (count > 1) sci += "." + d.digits.substr(1);
+  std::string sci;
+  if (d.negative) sci += '-';
+  sci += d.digits[0];
+  if (count > 1) {
+    sci += '.';
+    sci.append(d.digits, 1);
+  }
   const int mag = std::abs(d.exponent);
   sci += d.exponent < 0 ? "e-" : "e+";
   if (mag < 10) sci += '0';
   sci += std::to_string(mag);
 
-  std::string fixed = sign;
+  std::string fixed;
+  if (d.negative) fixed += '-';
   const int point = d.exponent + 1;  // digits before the decimal point
   if (point <= 0) {
     fixed += "0.";

@@ -13,7 +13,13 @@ using engine::SaveValue;
 
 namespace {
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Appended piece by piece: GCC 12 at -O3 misreports overlapping copies in "'" + text + "'".
+std::string Quoted(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.append(1, '\'').append(s).append(1, '\'');
+  return out;
+}
 
 // The same rule as the SQLite store's: a plain name inside the folder. Other names are left to
 // that store to refuse; they are never used to build a path here.

@@ -56,7 +56,6 @@ std::string PageStateJson(const PageState& s) {
   out += ",\"frameMs\":" + Number(s.frameMs);
   out += ",\"frames\":" + std::to_string(s.frames);
   out += ",\"drawCalls\":" + std::to_string(s.drawCalls);
-  out += ",\"paused\":" + std::string(s.paused ? "true" : "false");
   out += ",\"saves\":" + std::to_string(s.saves);
   out += ",\"saved\":" + std::string(s.saved ? "true" : "false");
   out += ",\"progress\":{";

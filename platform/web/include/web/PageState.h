@@ -20,7 +20,6 @@ struct PageState {
   float frameMs = 0;     ///< CPU time of the last frames' ticks, ms (average)
   int frames = 0;        ///< frames run since the page loaded
   int drawCalls = 0;     ///< draw calls of the last frame
-  bool paused = false;   ///< the page is hidden
   int saves = 0;         ///< saves that reached lasting storage since the page loaded
   bool saved = true;     ///< the last save reached lasting storage (or nothing was saved yet)
   /// The saved progress: every key of the save file with its value's text.
