@@ -56,6 +56,9 @@ std::string PageStateJson(const PageState& s) {
   out += ",\"frameMs\":" + Number(s.frameMs);
   out += ",\"frames\":" + std::to_string(s.frames);
   out += ",\"drawCalls\":" + std::to_string(s.drawCalls);
+  out += ",\"screen\":[" + Number(s.screen[0]) + "," + Number(s.screen[1]) + "]";
+  out += ",\"safeArea\":[" + Number(s.safeArea[0]) + "," + Number(s.safeArea[1]) + "," + Number(s.safeArea[2]) + "," +
+         Number(s.safeArea[3]) + "]";
   out += ",\"saves\":" + std::to_string(s.saves);
   out += ",\"saved\":" + std::string(s.saved ? "true" : "false");
   out += ",\"progress\":{";
@@ -76,6 +79,16 @@ EM_JS(void, crowdrun_page_first_frame, (), {
 });
 }  // namespace
 
+EM_JS(void, crowdrun_page_message, (const char* text), {
+  var status = document.getElementById("status");
+  if (status) {
+    status.textContent = UTF8ToString(text);
+    status.className = "";
+  }
+});
+
+void ShowPageMessage(const std::string& text) { crowdrun_page_message(text.c_str()); }
+
 void NotifyFrameDrawn() {
   static bool first = true;
   if (!first) return;
@@ -84,6 +97,7 @@ void NotifyFrameDrawn() {
 }
 #else
 void NotifyFrameDrawn() {}
+void ShowPageMessage(const std::string&) {}
 #endif
 
 }  // namespace web

@@ -104,6 +104,8 @@ test('the page loads and draws its first frame', async () => {
   figures.firstFrameMs = Math.round(await page.evaluate(() => window.crowdrun.firstFrameMs));
   assert.ok(figures.firstFrameMs > 0, 'the page recorded when the first frame was drawn');
   assert.ok(s.scene.length > 0, 'a scene is running');
+  assert.deepEqual(s.screen, [PHONE.width * 3, PHONE.height * 3], 'the game draws at the device pixel ratio');
+  assert.deepEqual(s.safeArea, [0, 0, PHONE.width * 3, PHONE.height * 3], 'no insets on this screen');
   const layout = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return { width: c.width, height: c.height, scrollable: document.scrollingElement.scrollHeight > innerHeight };
@@ -147,6 +149,14 @@ test('progress survives a reload', async (t) => {
   const after = await waitFor((s) => s.frames >= 1, 'the first frame after the reload', 120000);
   assert.deepEqual(after.progress, before.progress, 'the saved progress came back');
   assert.equal(after.stage, before.stage);
+});
+
+test('a notch and a home bar shrink the safe area', async () => {
+  await page.goto(baseUrl + '?notch', { waitUntil: 'load' });
+  const s = await waitFor((st) => st.frames >= 3, 'the notched page to draw', 120000);
+  const [x, y, w, h] = s.safeArea;
+  assert.ok(x >= 0 && y > 0 && w === s.screen[0] && y + h < s.screen[1] && h < s.screen[1] * 0.95, JSON.stringify(s.safeArea));
+  await screenshot('phone-notch.png');
 });
 
 test('frame time with 1,000 runners', async () => {

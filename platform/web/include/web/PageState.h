@@ -20,6 +20,8 @@ struct PageState {
   float frameMs = 0;     ///< CPU time of the last frames' ticks, ms (average)
   int frames = 0;        ///< frames run since the page loaded
   int drawCalls = 0;     ///< draw calls of the last frame
+  float screen[2] = {};  ///< the canvas in pixels: width, height
+  float safeArea[4] = {};  ///< the part clear of notches and bars, pixels from bottom-left: x, y, width, height
   int saves = 0;         ///< saves that reached lasting storage since the page loaded
   bool saved = true;     ///< the last save reached lasting storage (or nothing was saved yet)
   /// The saved progress: every key of the save file with its value's text.
@@ -35,5 +37,8 @@ std::string PageStateJson(const PageState& state);
 
 /// Tells the page a frame has been drawn (the first call records the first-frame time).
 void NotifyFrameDrawn();
+
+/// Shows a message in place of the game (it could not start: no WebGL2, no assets).
+void ShowPageMessage(const std::string& text);
 
 }  // namespace web
