@@ -2,11 +2,11 @@
 
 #include "content/templates/Layers.h"
 
-#include <cmath>
 #include <memory>
 
 #include "engine/Physics.h"
 #include "engine/Render.h"
+#include "engine/Spiral.h"
 #include "game/crowd/EnemyManager.h"
 #include "game/crowd/tweeners/ChibiTweener.h"
 
@@ -50,7 +50,7 @@ GameObject& CreateEnemyTemplate(engine::World& world) {
 }
 
 GameObject& CreateEnemyEncounterTemplate(engine::World& world, GameObject& enemyTemplate, EnemyGroupLook look) {
-  const float groupRadius = std::sqrt(static_cast<float>(kLargestGroup - 1)) * look.distanceFactor + 0.3f;
+  const float groupRadius = engine::SpiralRadius(kLargestGroup, look.distanceFactor) + 0.3f;
 
   GameObject& zone = world.CreateTemplate("EnemyEncounter");
   zone.tag = "EnemyZone";
