@@ -159,6 +159,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::AppendChild(Transform* child) {
+  // Children that leave in arrival order (a pool's holder hands out its oldest first) leave gaps
+  // at the front that nobody compacts; close them rather than grow, so the list stays as long as
+  // its live children need and a steady pool allocates nothing. At most one growth per doubling
+  // of live children, and each compaction is paid for by the half of the list that were gaps.
+  if (children_.size() == children_.capacity() && holes_ * 2 >= static_cast<int>(children_.size())) Compact();
   child->siblingSlot_ = static_cast<int>(children_.size());
   children_.push_back(child);
 }
