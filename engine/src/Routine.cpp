@@ -1,11 +1,84 @@
 #include "engine/Routine.h"
 
 #include <exception>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "engine/Log.h"
 
 namespace engine {
+
+// ---- Frame cache ----
+// Finished frames wait on a free list per 64-byte size class (a frame's size is fixed by its
+// routine function, so a class serves the same few functions over and over). Per thread, so
+// nothing is shared and nothing needs a lock: a frame freed on another thread simply joins that
+// thread's cache. A list holds at most the most frames of its class ever alive at once.
+namespace {
+
+constexpr size_t kGranule = 64;
+constexpr size_t kClasses = 64;  // up to 4 KiB
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+// Plain data, so it outlives every thread-local destructor: a frame destroyed after the cache
+// has been emptied at thread exit (a routine of a static object) is simply freed.
+struct FrameCache {
+  FreeFrame* lists[kClasses];
+  RoutineFrameStats stats;
+  bool closed;
+};
+thread_local FrameCache tCache{};
+
+size_t ClassOf(size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
+
+// Empties the cache when its thread ends.
+struct FrameCacheCloser {
+  ~FrameCacheCloser() {
+    for (FreeFrame*& head : tCache.lists)
+      while (head) ::operator delete(std::exchange(head, head->next));
+    tCache.stats.cached = 0;
+    tCache.closed = true;
+  }
+};
+
+void* TakeFrame(size_t size) {
+  const size_t c = ClassOf(size);
+  if (c < kClasses && tCache.lists[c]) {
+    FreeFrame* f = std::exchange(tCache.lists[c], tCache.lists[c]->next);
+    --tCache.stats.cached;
+    ++tCache.stats.reused;
+    return f;
+  }
+  ++tCache.stats.fromHeap;
+  return ::operator new(c < kClasses ? (c + 1) * kGranule : size);
+}
+
+void GiveFrame(void* frame, size_t size) noexcept {
+  const size_t c = ClassOf(size);
+  if (c >= kClasses || tCache.closed) {
+    ::operator delete(frame);
+    return;
+  }
+  thread_local FrameCacheCloser closer;  // registered with the first frame this thread keeps
+  (void)closer;
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = tCache.lists[c];
+  tCache.lists[c] = f;
+  ++tCache.stats.cached;
+}
+
+}  // namespace
+
+RoutineFrameStats RoutineFrameCacheStats() { return tCache.stats; }
+
+void* RoutinePromise::operator new(std::size_t size) { return TakeFrame(size); }
+
+void RoutinePromise::operator delete(void* frame, std::size_t size) noexcept { GiveFrame(frame, size); }
+
+// ---- Promise ----
 
 Routine RoutinePromise::get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
 

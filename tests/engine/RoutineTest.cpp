@@ -199,3 +199,51 @@ TEST_F(RoutineTest, AnInlineChildEndsWithItsParentAndNeverWakesAStoppedParent) {
     EXPECT_EQ(h.log, expected);
   }
 }
+
+namespace {
+// Locals big enough to put this routine's frame in a larger size class than the others'.
+Routine Buffered(int* sum) {
+  int buffer[200] = {};
+  for (int i = 0; i < 200; ++i) buffer[i] = i;
+  co_await NextFrame{};
+  *sum += buffer[199];
+}
+Routine Huge(int* sum) {
+  volatile char page[8192] = {};
+  co_await NextFrame{};
+  *sum += page[0] + 1;
+}
+}  // namespace
+
+// Routines of several sizes, nested, finished, stopped half-way and never started: once the cache
+// has seen the most frames alive at once, starting more takes none from the heap.
+TEST_F(RoutineTest, FramesOfFinishedRoutinesAreReusedWithoutTouchingTheHeap) {
+  int sum = 0;
+  auto round = [&] {
+    host->StartCoroutine(Parent(host));  // a parent and its inline child: two frames
+    host->StartCoroutine(Buffered(&sum));
+    const RoutineHandle stopped = host->StartCoroutine(Frames(host, 5));
+    { Routine unused = Seconds(host, 1); }  // made and dropped without running
+    world.RunFrames(1);
+    host->StopCoroutine(stopped);
+    world.RunFrames(2);
+    host->log.clear();
+  };
+  for (int i = 0; i < 3; ++i) round();
+  ASSERT_EQ(world.routines().liveCount(), 0u);
+  const RoutineFrameStats warm = RoutineFrameCacheStats();
+  EXPECT_GE(warm.cached, 5u) << "every frame of a round waits in the cache";
+  for (int i = 0; i < 50; ++i) round();
+  const RoutineFrameStats after = RoutineFrameCacheStats();
+  EXPECT_EQ(after.fromHeap, warm.fromHeap) << "a warm cache hands out frames it already has";
+  EXPECT_EQ(after.reused - warm.reused, 50u * 5u);
+  EXPECT_EQ(after.cached, warm.cached);
+  EXPECT_EQ(sum, 53 * 199);
+
+  // A frame too big to cache comes from the heap every time, and still works.
+  host->StartCoroutine(Huge(&sum));
+  world.RunFrames(2);
+  EXPECT_EQ(RoutineFrameCacheStats().fromHeap, after.fromHeap + 1);
+  EXPECT_EQ(RoutineFrameCacheStats().cached, after.cached);
+  EXPECT_EQ(sum, 53 * 199 + 1);
+}

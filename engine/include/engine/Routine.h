@@ -12,6 +12,7 @@
 // StopCoroutine / StopAllCoroutines. Waits resume in the frame slots World::Frame documents.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -56,7 +57,23 @@ class RoutineScheduler;
 
 enum class WaitKind : uint8_t { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until, Routine };
 
+/// Coroutine frames of routines come from a cache of this thread's finished frames, by size
+/// class, so starting routines in steady play allocates nothing once the cache has seen the
+/// peak. Frames over 4 KiB go straight to the heap. The cache keeps what it is given until its
+/// thread ends; routines run on the main thread, so in practice there is one.
+struct RoutineFrameStats {
+  size_t fromHeap = 0;  ///< frames taken from the heap so far by this thread
+  size_t reused = 0;    ///< frames handed out again from the cache
+  size_t cached = 0;    ///< frames waiting in the cache now
+};
+/// This thread's routine frame cache figures (for tests and tools).
+RoutineFrameStats RoutineFrameCacheStats();
+
 struct RoutinePromise {
+  // The frame of every routine comes from the frame cache above.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
+
   RoutineScheduler* scheduler = nullptr;
   uint32_t slot = 0;
   WaitKind wait = WaitKind::None;
