@@ -247,3 +247,32 @@ TEST_F(RoutineTest, FramesOfFinishedRoutinesAreReusedWithoutTouchingTheHeap) {
   EXPECT_EQ(RoutineFrameCacheStats().cached, after.cached);
   EXPECT_EQ(sum, 53 * 199 + 1);
 }
+
+// Several routines wait on one handle: they carry on the moment it ends, oldest first, except one
+// whose owner went away meanwhile; a handle that has already ended is seen at the next frame.
+TEST_F(RoutineTest, RoutinesWaitingOnAHandleResumeWhenItEnds) {
+  auto waitOn = [](Host* h, RoutineHandle target, std::string name) -> Routine {
+    co_await target;
+    h->Mark(name);
+  };
+  GameObject& otherObject = world.CreateGameObject("other");
+  Host& other = otherObject.AddComponent<Host>();
+  GameObject& goneObject = world.CreateGameObject("gone");
+  Host& gone = goneObject.AddComponent<Host>();
+  const RoutineHandle target = host->StartCoroutine(Frames(host, 2));
+  host->StartCoroutine(waitOn(host, target, "first"));
+  gone.StartCoroutine(waitOn(host, target, "never"));
+  other.StartCoroutine(waitOn(host, target, "second"));
+  world.RunFrames(1);
+  goneObject.SetActive(false);
+  world.RunFrames(1);
+  EXPECT_EQ(host->log, (Log{"begin@0", "frame@1", "frame@2", "first@2", "second@2"}));
+  EXPECT_EQ(world.routines().liveCount(), 0u);
+
+  host->log.clear();
+  host->StartCoroutine(waitOn(host, target, "late"));  // `target` ended a frame ago
+  EXPECT_EQ(world.routines().liveCount(), 1u);
+  world.RunFrames(1);
+  EXPECT_EQ(host->log, (Log{"late@3"}));
+  EXPECT_EQ(world.routines().CountOwnedBy(gone.id()), 0u);
+}

@@ -154,6 +154,9 @@ class RoutineScheduler {
 
  private:
   friend struct RoutinePromise;
+  // Slots link into two kinds of list (0 ends a list; slot 0 is never a routine): the routines
+  // of one owner, so stopping an owner's routines visits only those, and the routines waiting on
+  // one routine, so a finish wakes only its own waiters. Neither scans every routine.
   struct Record {
     Routine::Handle handle;
     ObjectId owner;
@@ -161,14 +164,25 @@ class RoutineScheduler {
     bool live = false;
     bool running = false;
     bool stopRequested = false;
+    uint32_t ownerPrev = 0, ownerNext = 0;  // this owner's list (head in ownerHeads_)
+    uint32_t firstWaiter = 0;               // routines waiting on this one
+    uint32_t waitingIn = 0;                 // the routine whose waiter list holds this one
+    uint32_t waitPrev = 0, waitNext = 0;
   };
   void Resume(uint32_t slot);
   void Finish(uint32_t slot);
-  void WakeWaitersOn(uint32_t slot);
   bool Ready(const RoutinePromise& p, bool endOfFrame) const;
+  void LinkOwner(uint32_t slot);
+  void UnlinkOwner(uint32_t slot);
+  void LinkWaiter(uint32_t slot, uint32_t target);
+  void UnlinkWaiter(uint32_t slot);
   Clock clock_;
   std::vector<Record> records_{Record{}};
   std::vector<uint32_t> free_;
+  std::vector<uint32_t> ownerHeads_;  // by owner object index
+  // Slots collected for a visit that may start, stop or finish routines; nested visits stack
+  // their slots above the outer ones'.
+  std::vector<uint32_t> visit_;
   size_t live_ = 0;
 };
 
