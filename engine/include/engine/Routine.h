@@ -12,8 +12,8 @@
 // StopCoroutine / StopAllCoroutines. Waits resume in the frame slots World::Frame documents.
 
 #include <coroutine>
-#include <cstddef>
 #include <cstdint>
+#include <cstddef>  // size_t of the frame cache
 #include <functional>
 #include <utility>
 #include <vector>
