@@ -159,11 +159,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::AppendChild(Transform* child) {
-  // Children that leave in arrival order (a pool's holder hands out its oldest first) leave gaps
-  // at the front that nobody compacts; close them rather than grow, so the list stays as long as
-  // its live children need and a steady pool allocates nothing. At most one growth per doubling
-  // of live children, and each compaction is paid for by the half of the list that were gaps.
-  if (children_.size() == children_.capacity() && holes_ * 2 >= static_cast<int>(children_.size())) Compact();
+  // A parent that objects are filed in and out of without ever being read in order (a pool's
+  // container) would otherwise keep growing with gaps. Closing them when full, once they are a
+  // quarter of the list, keeps every append amortised constant time.
+  if (children_.size() == children_.capacity() && holes_ > 0 && static_cast<size_t>(holes_) * 4 >= children_.size())
+    Compact();
   child->siblingSlot_ = static_cast<int>(children_.size());
   children_.push_back(child);
 }
