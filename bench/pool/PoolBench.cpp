@@ -78,31 +78,18 @@ struct Stage {
 
 void Run(benchmark::State& state, Mix mix) {
   Stage stage;
-  // Warm-up: the first batches grow the queues, the road's child list and the tween pools, and
-  // each pooled cluster's child list up to the most coins it has been dealt. Until two batches in
-  // a row allocate nothing, at most 30 (the count shows how long that took).
-  TweenManager& tweens = stage.world.Service<TweenManager>();
-  int warmup = 0;
-  for (int quiet = 0; quiet < 2 && warmup < 30; ++warmup) {
-    const long before = bench::HeapAllocations();
+  // Warm-up: the first batches grow the queues, the road's child list and the tween pools.
+  for (int i = 0; i < 3; ++i) {
     stage.FetchBatch(mix);
     stage.world.RunFrames(1);
     stage.ReturnBatch();
-    tweens.Advance(0, 0);
-    quiet = bench::HeapAllocations() == before ? quiet + 1 : 0;
   }
-  state.counters["warmup_batches"] = warmup;
   bench::AllocationMeter allocs;
   for (auto _ : state) {
     allocs.Begin();
     stage.FetchBatch(mix);
     stage.ReturnBatch();
     allocs.End();
-    // Tweens killed on return give their slots back in the next frame's tween step; without one
-    // the manager would keep growing, which no game frame lets happen. Not the pool's cost.
-    state.PauseTiming();
-    tweens.Advance(0, 0);
-    state.ResumeTiming();
   }
   state.counters["objects"] = kBatch;
   allocs.ExpectNone(state, "allocs/batch");
