@@ -157,4 +157,8 @@ void EventSystem::OnFramePhase(FramePhase phase) {
   }
 }
 
+// ---- StandaloneInputModule ----
+
+void StandaloneInputModule::OnEnable() { world().Service<EventSystem>(); }
+
 }  // namespace engine::ui
