@@ -19,6 +19,7 @@ checks=(
   "bench/stage/stage_bench      BM_StageFrameWithoutCrowd"
   "bench/render/render_bench    ^Build$|^BuildAndSubmit$"
   "bench/pool/pool_bench        BM_FetchAndReturn1000"
+  "bench/crowd/crowd_bench      BM_CrowdFrame|BM_GateTimesFour|BM_ThousandUnitsDying"
 )
 
 ran=0
