@@ -18,6 +18,7 @@ struct Empty : Behaviour<Empty> {
 static void BM_PhysicsStepCrowdVsRoad(benchmark::State& state) {
   World world;
   Random::InitState(1);
+  world.physics.IgnoreLayerCollision(3, 3);  // crowd units never trigger each other (the game's rule)
   GameObject& crowd = world.CreateGameObject("crowd");
   const int units = static_cast<int>(state.range(0));
   for (int i = 0; i < units; ++i) {
