@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "TweenInternal.h"
 
 namespace engine {

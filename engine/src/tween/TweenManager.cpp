@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "TweenInternal.h"
 
 namespace engine {
