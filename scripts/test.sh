@@ -7,4 +7,5 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+./scripts/ci/bench-allocs.sh build/ci
 ./scripts/ci/web-e2e.sh  # the browser build and its tests in Chromium

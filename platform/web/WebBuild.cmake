@@ -36,4 +36,6 @@ target_include_directories(crowdrun_stb SYSTEM PUBLIC "${CROWDRUN_STB_DIR}")
 target_compile_options(crowdrun_stb PRIVATE -w)
 
 # SQLite from its amalgamation (SQLite::SQLite3).
-include("${CMAKE_CURRENT_LIST_DIR}/SqliteAmalgamation.cmake")
+if(CROWDRUN_SQLITE)
+  include("${CMAKE_CURRENT_LIST_DIR}/SqliteAmalgamation.cmake")
+endif()
