@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -115,7 +114,12 @@ class WebHost final : public host::Host {
 
   double Now() const override { return emscripten_get_now() / 1000.0; }
 
-  void Sleep(double) override {}  // the browser paces frames
+  // The browser paces frames: its animation frame, at the display's rate, paused while hidden.
+  // Returns at once; the page keeps calling back after main has returned.
+  void Run(const host::FrameTick& tick) override {
+    tick_ = tick;
+    emscripten_set_main_loop_arg(&WebHost::RunFrame, this, 0, EM_FALSE);
+  }
 
   std::string driverName() const override { return "webgl2"; }
 
@@ -211,6 +215,14 @@ class WebHost final : public host::Host {
     return EM_TRUE;
   }
 
+  static void RunFrame(void* data) {
+    auto* self = static_cast<WebHost*>(data);
+    if (self->tick_ && !self->tick_()) {
+      emscripten_cancel_main_loop();
+      self->tick_ = nullptr;
+    }
+  }
+
   static EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* data) {
     static_cast<WebHost*>(data)->resized_ = true;
     return EM_FALSE;
@@ -227,6 +239,7 @@ class WebHost final : public host::Host {
   }
 
   host::WindowOptions options_;
+  host::FrameTick tick_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   engine::World* world_ = nullptr;
   int width_ = 1, height_ = 1;
@@ -237,24 +250,8 @@ class WebHost final : public host::Host {
   long finger_ = -1;
 };
 
-std::function<void()>& FrameFunction() {
-  static std::function<void()> frame;
-  return frame;
-}
-
-void RunFrame() {
-  if (FrameFunction()) FrameFunction()();
-}
-
 }  // namespace
 
 std::unique_ptr<host::Host> CreateHost() { return std::make_unique<WebHost>(); }
-
-void RunAnimationFrames(std::function<void()> frame) {
-  FrameFunction() = std::move(frame);
-  // 0 frames per second: the browser's own animation frame. Not simulating an infinite loop, so
-  // main returns and the page stays responsive.
-  emscripten_set_main_loop(&RunFrame, 0, EM_FALSE);
-}
 
 }  // namespace web
