@@ -3,6 +3,8 @@
 // for the banner and the load-failed notice.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,6 +43,8 @@ struct PanelCase {
   double quietFromRow = 0;  // rows [quietFromRow, quietToRow) must stay as they were
   double quietToRow = 0;
 };
+
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.panel; }
 
 class ServicePanelsScreenshot : public ::testing::TestWithParam<PanelCase> {};
 
