@@ -83,9 +83,10 @@ int main(int argc, char** argv) {
   options.assets = "/assets";  // packed with the page
   options.saveStore = page->saveStore.get();
   Parse(argc, argv, options);
-  // Service stand-ins answer on worker threads natively; the page has none (they would need
-  // cross-origin isolation), so once the app starts them they must deliver on this thread, through
-  // the main-thread dispatcher, a frame later.
+  // The page has no worker threads (they would need cross-origin isolation): the service
+  // stand-ins' callback threads deliver from later event-loop tasks on this thread instead, and the
+  // game hands them to its dispatcher as it does a worker's. Reachability comes from the browser's
+  // online state (the web host), not from the OS stand-in.
   page->app = std::make_unique<crowdrun::App>(*page->host, options);
   if (!page->app->Start()) {
     web::ShowPageMessage("This browser cannot show the game: it needs WebGL2.");
