@@ -37,7 +37,7 @@ int UsageError(const std::string& message) {
 std::optional<std::string> ReadLevels(const std::string& path, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "cannot read level file \"" + path + "\": no such file";
+    error = "cannot read level file \"" + path + "\": not a readable file";
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
