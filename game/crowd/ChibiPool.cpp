@@ -19,6 +19,14 @@ void ChibiPool::Awake() {
   Initialize();
 }
 
+void ChibiPool::LateUpdate() {
+  // A unit lent out leaves a gap in the container's child list that only the next ordered read of
+  // that list closes, and every return appends at the end. Nobody walks the idle units in order,
+  // so without this read the list would grow by one slot per return for the whole session. Once a
+  // frame it costs one pass over the idle units, and nothing in a frame without loans.
+  if (engine::Transform* container = poolParent.get()) (void)container->children();
+}
+
 void ChibiPool::Initialize() {
   GameObject* prefab = chibiPrefab.get();
   if (!prefab) {

@@ -50,6 +50,8 @@ class ChibiPool final : public SingletonPersistent<ChibiPool> {
 
   /// Becomes the persistent instance and initialises; a later duplicate removes itself and does nothing.
   void Awake() override;
+  /// Closes the gaps units on loan left in the container's child list (see the .cpp).
+  void LateUpdate() override;
 
   /// Builds the queue, the lent list and the container, then PreAllocate.
   void Initialize();

@@ -28,7 +28,8 @@ void FinishWallManager::SetWalls() {
     wall->SetPosition(wall->position() + engine::Vector3{0, 0, kWallSpacing * static_cast<float>(i)});
     world().physics.ResetSweep(*wall);
     if (engine::TextMesh* text = texts[static_cast<size_t>(i)].get()) {
-      text->text = "#";
+      // assign(1, '#'), not = "#": GCC 12 reports a false -Wrestrict on that in release builds.
+      text->text.assign(1, '#');
       text->text += std::to_string(kFirstNumber - i);
     }
     // Once around the colour circle from red; the walls share their material and differ by block.
