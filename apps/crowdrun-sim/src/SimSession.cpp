@@ -117,16 +117,16 @@ bool SimSession::WaitForStage() {
 }
 
 void SimSession::AttachBot() {
-  bot_ = nullptr;
+  bot_.Reset();
   if (options_.bot == BotKind::None) return;
   engine::GameObject& host = world_->CreateGameObject("SimBot");
   if (options_.bot == BotKind::Random) {
     auto& bot = host.AddComponent<RandomBot>();
     // Its own stream, seeded from the run: the game's draws do not depend on the bot.
     bot.random.Seed(options_.seed * 7919u + static_cast<uint64_t>(runsPlayed_));
-    bot_ = &bot;
+    bot_ = engine::Ref<SteeringBot>(&bot);
   } else {
-    bot_ = &host.AddComponent<GreedyBot>();
+    bot_ = engine::Ref<SteeringBot>(&host.AddComponent<GreedyBot>());
   }
 }
 
@@ -152,17 +152,18 @@ RunRecord SimSession::PlayRun() {
     return record;
   }
   AttachBot();
-  game::GameManager* state = game::GameManager::TryInstance(*world_);
-  game::ChibiManager* crowd = game::ChibiManager::TryInstance(*world_);
-  if (!state || !crowd) {
+  // Handles, not pointers: they read as none should the scene go away in the middle of the run.
+  const engine::Ref<game::GameManager> stateRef(game::GameManager::TryInstance(*world_));
+  const engine::Ref<game::ChibiManager> crowdRef(game::ChibiManager::TryInstance(*world_));
+  if (!stateRef || !crowdRef) {
     engine::Log::Error("crowdrun-sim: the game scene has no game state or crowd");
     return record;
   }
-  record.stage = state->Stage;
+  record.stage = stateRef->Stage;
   TapToStart();
-  if (!state->State) engine::Log::Warning("crowdrun-sim: the tap did not start the run");
+  if (!stateRef->State) engine::Log::Warning("crowdrun-sim: the tap did not start the run");
 
-  record.unitsStart = crowd->ChibiCount.Value();
+  record.unitsStart = crowdRef->ChibiCount.Value();
   record.unitsPeak = record.unitsStart;
   const double startTime = world_->time.time;
   const float halfWidth = engine::RoadMeshCreator::roadWidth;
@@ -174,6 +175,12 @@ RunRecord SimSession::PlayRun() {
   // One tick per frame on the headless host: the thumb acts, the host's events, the frame, the
   // bookkeeping; the tick says when the run is over.
   host_.Run([&]() -> bool {
+    game::GameManager* state = stateRef.get();
+    game::ChibiManager* crowd = crowdRef.get();
+    if (!state || !crowd) {
+      engine::Log::Error("crowdrun-sim: the game scene went away during the run");
+      return false;
+    }
     const double elapsed = world_->time.time - startTime;
     if (!state->Finish && crowd->ChibiCount.Value() <= 0 && !state->State) {
       record.result = RunResult::Failed;
@@ -192,7 +199,7 @@ RunRecord SimSession::PlayRun() {
       return false;
     }
 
-    fingers_.Apply(*world_, bot_);
+    fingers_.Apply(*world_, bot_.get());
     host_.PollEvents(*world_);
     const long allocsBefore = bench::HeapAllocations();
     const auto t0 = std::chrono::steady_clock::now();
@@ -219,9 +226,11 @@ RunRecord SimSession::PlayRun() {
   fingers_.Lift(*world_);
 
   record.seconds = world_->time.time - startTime;
-  record.walls = state->WallCount;
-  record.coinsRun = state->TempCoin;
-  record.cardGrades = crowd->CardGradeReached();
+  if (const game::GameManager* state = stateRef.get()) {
+    record.walls = state->WallCount;
+    record.coinsRun = state->TempCoin;
+  }
+  if (const game::ChibiManager* crowd = crowdRef.get()) record.cardGrades = crowd->CardGradeReached();
   record.stateHash = headless::StateHash(*world_);
   record.frameMsP50 = Percentile(frameMs_, 0.50);
   record.frameMsP95 = Percentile(frameMs_, 0.95);
