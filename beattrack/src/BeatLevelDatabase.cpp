@@ -177,7 +177,9 @@ std::string Clipped(std::string_view s, size_t max) {
   if (s.size() <= max) return std::string(s);
   size_t cut = max;
   while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(s.substr(0, cut)) + "... (" + std::to_string(s.size() - cut) + " more bytes)";
+  std::string out(s.substr(0, cut));
+  out.append("... (").append(std::to_string(s.size() - cut)).append(" more bytes)");
+  return out;
 }
 
 // nlohmann's message without its "[json.exception...] " tag and its own position, which counts
