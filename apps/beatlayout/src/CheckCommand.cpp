@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 
@@ -18,10 +19,13 @@ using beattrack::BeatLevelData;
 // the file holds a megabyte-long id or type.
 std::string Quoted(const std::string& text) {
   constexpr size_t kMax = 64;
-  if (text.size() <= kMax) return "\"" + text + "\"";
-  size_t cut = kMax;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + text.substr(0, cut) + "\"... (" + std::to_string(text.size()) + " bytes)";
+  size_t cut = std::min(text.size(), kMax);
+  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  // Appended piece by piece: GCC 12 sees overlapping copies in a chain of operator+ here.
+  std::string out;
+  out.append(1, '"').append(text, 0, cut).append(1, '"');
+  if (cut < text.size()) out.append("... (").append(std::to_string(text.size())).append(" bytes)");
+  return out;
 }
 
 std::string LevelName(const BeatLevelData& level, size_t index) {

@@ -35,8 +35,8 @@ const char* const kStatementSql[] = {
     "SELECT type, value FROM save_values WHERE key = ?1",
     "SELECT 1 FROM save_values WHERE key = ?1",
     "SELECT key FROM save_values ORDER BY key",
-    "INSERT INTO save_values (key, type, value) VALUES (?1, ?2, ?3)"
-    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+    ("INSERT INTO save_values (key, type, value) VALUES (?1, ?2, ?3)"
+     " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"),
     "DELETE FROM save_values WHERE key = ?1",
 };
 
@@ -226,9 +226,10 @@ SaveDatabase::Check SaveDatabase::ConfigureJournal(bool durable) {
   std::vector<std::string> mode;
   int rc = QueryRows(db_, "PRAGMA journal_mode = WAL", &mode);
   if (rc != SQLITE_OK) return Classify(rc, "cannot set the journal mode");
-  const std::string_view m = mode.empty() ? "" : mode.front();
+  // A copy: a string_view of the conditional would point into a temporary gone by the next line.
+  const std::string m = mode.empty() ? std::string() : mode.front();
   if (m != "wal" && m != "delete" && m != "truncate" && m != "persist")
-    return {OpenFailure::kError, "journal mode '" + std::string(m) + "' is not crash safe"};
+    return {OpenFailure::kError, "journal mode '" + m + "' is not crash safe"};
 
   for (const char* sql : {durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF",
                           "PRAGMA fullfsync = ON", "PRAGMA checkpoint_fullfsync = ON"}) {
