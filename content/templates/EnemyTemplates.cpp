@@ -49,10 +49,12 @@ GameObject& CreateEnemyTemplate(engine::World& world) {
   return enemy;
 }
 
-GameObject& CreateEnemyEncounterTemplate(engine::World& world, GameObject& enemyTemplate, EnemyGroupLook look) {
+namespace {
+
+// Dresses `zone` (a template root or a template child) as an encounter: trigger, ring, badge, group.
+void BuildEncounter(engine::World& world, GameObject& zone, GameObject& enemyTemplate, EnemyGroupLook look) {
   const float groupRadius = std::sqrt(static_cast<float>(kLargestGroup - 1)) * look.distanceFactor + 0.3f;
 
-  GameObject& zone = world.CreateTemplate("EnemyEncounter");
   zone.tag = "EnemyZone";
   zone.layer = kTrackLayer;
   auto& trigger = zone.AddComponent<engine::BoxCollider>();
@@ -101,6 +103,20 @@ GameObject& CreateEnemyEncounterTemplate(engine::World& world, GameObject& enemy
   manager.enemyPrefab = engine::Ref<GameObject>(enemyTemplate);
   manager.DistanceFactor = look.distanceFactor;
   manager.Radius = look.radius;
+}
+
+}  // namespace
+
+GameObject& CreateEnemyEncounterTemplate(engine::World& world, GameObject& enemyTemplate, EnemyGroupLook look) {
+  GameObject& zone = world.CreateTemplate("EnemyEncounter");
+  BuildEncounter(world, zone, enemyTemplate, look);
+  return zone;
+}
+
+GameObject& CreateEnemyEncounterChild(engine::World& world, engine::Transform& parent, GameObject& enemyTemplate,
+                                      EnemyGroupLook look) {
+  GameObject& zone = world.CreateTemplateChild("EnemyEncounter", parent);
+  BuildEncounter(world, zone, enemyTemplate, look);
   return zone;
 }
 

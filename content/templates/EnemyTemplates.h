@@ -23,4 +23,9 @@ engine::GameObject& CreateEnemyTemplate(engine::World& world);
 engine::GameObject& CreateEnemyEncounterTemplate(engine::World& world, engine::GameObject& enemyTemplate,
                                                  EnemyGroupLook look = {});
 
+/// The same encounter built as a child of a template object (for templates that carry their own
+/// enemies, like the single gate).
+engine::GameObject& CreateEnemyEncounterChild(engine::World& world, engine::Transform& parent,
+                                              engine::GameObject& enemyTemplate, EnemyGroupLook look = {});
+
 }  // namespace content

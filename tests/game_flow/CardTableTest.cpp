@@ -26,9 +26,9 @@ struct CardTableTest : ::testing::Test {
 
 TEST_F(CardTableTest, LookupsClampIntoTheTableAndStagesPastTheEndUseTheLastCard) {
   game::GameManager& manager = BootWithCards();
-  ASSERT_EQ(manager.GetCardDataCount(), 5);
+  ASSERT_EQ(manager.GetCardDataCount(), 15);
   const auto& cards = table->CardList();
-  const std::pair<int, int> cases[] = {{-5, 0}, {0, 0}, {2, 2}, {4, 4}, {100, 4}};
+  const std::pair<int, int> cases[] = {{-5, 0}, {0, 0}, {2, 2}, {14, 14}, {100, 14}};
   for (auto [asked, expected] : cases) EXPECT_EQ(manager.GetCardData(asked), &cards[expected]) << asked;
   for (const game::CardData& card : cards) {
     ASSERT_EQ(card.Grades.size(), 4u);
@@ -38,6 +38,7 @@ TEST_F(CardTableTest, LookupsClampIntoTheTableAndStagesPastTheEndUseTheLastCard)
     }
   }
   EXPECT_EQ(cards[1].GetCardSprite(game::CardGrade::Premium)->name, "card_02_beach_premium");
+  EXPECT_EQ(cards[14].GetCardSprite(game::CardGrade::Low)->name, "card_15_fair_low");
 }
 
 TEST_F(CardTableTest, UnlockFlagsFollowThePresenceOfTheGradesKeysAtEveryLoad) {

@@ -462,5 +462,16 @@ class EventSystem final : public FrameSystem {
   bool warnedBadSafeArea_ = false;
 };
 
+/// The scene's stand-in for UI input, on the object scenes name "EventSystem". The EventSystem
+/// service above does the work and comes up with the first canvas whether a scene has one of these
+/// or not; a scene carries one to say that it takes pointer input, code asks for it (a lookup by
+/// type) to learn whether the loaded scenes set UI input up, and enabling it brings the service up
+/// at once, before any canvas shows.
+class StandaloneInputModule final : public Behaviour<StandaloneInputModule> {
+ public:
+  void OnEnable() override;
+  bool WantsFrameCalls() const override { return false; }
+};
+
 }  // namespace ui
 }  // namespace engine

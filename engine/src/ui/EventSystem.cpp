@@ -156,4 +156,8 @@ void EventSystem::OnFramePhase(FramePhase phase) {
   }
 }
 
+// ---- StandaloneInputModule ----
+
+void StandaloneInputModule::OnEnable() { world().Service<EventSystem>(); }
+
 }  // namespace engine::ui
