@@ -7,3 +7,5 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+SANITIZER_JOBS="$jobs" ./scripts/ci/sanitizers.sh
+FUZZ_BUILD_JOBS="$jobs" ./scripts/ci/fuzz-smoke.sh
