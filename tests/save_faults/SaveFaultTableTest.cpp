@@ -158,8 +158,6 @@ Outcome Play(Rig& rig, const FaultCase& c) {
 
 // ---- The cases ------------------------------------------------------------------------------
 
-void Nothing(Rig&) {}
-
 const DiskView kFreshAfterDamage{1, 10, kNoFile};
 const DiskView kFreshAfterDamageSaved{2, 10, 4};
 
