@@ -13,7 +13,13 @@ class Singleton : public engine::Behaviour<T> {
   using engine::Behaviour<T>::Behaviour;
 
   /// The scene's T, or nullptr (with an error line) when there is none.
-  static T* Instance(engine::World& world) {
+  static T* Instance(engine::World& world) { return Lookup(world, true); }
+  /// The scene's T, or nullptr without a word: for callers to whom a scene without one is normal
+  /// ("if the camera exists, ...").
+  static T* TryInstance(engine::World& world) { return Lookup(world, false); }
+
+ private:
+  static T* Lookup(engine::World& world, bool complainWhenMissing) {
     if (T* alive = instance_.get()) return alive;
     const std::string& typeName = TypeNameOf<T>();
     std::vector<T*> found;
@@ -25,11 +31,10 @@ class Singleton : public engine::Behaviour<T> {
         if (T* t = named->GetComponent<T>()) instance_ = engine::Ref<T>(t);
       }
     }
-    if (!instance_) engine::Log::Error("Could not find " + typeName + " in the scene.");
+    if (!instance_ && complainWhenMissing) engine::Log::Error("Could not find " + typeName + " in the scene.");
     return instance_.get();
   }
 
- private:
   static inline engine::Ref<T> instance_;
 };
 

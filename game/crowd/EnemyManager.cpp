@@ -6,6 +6,7 @@
 #include "engine/Spiral.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/crowd/ChibiManager.h"
 #include "game/flow/GameManager.h"
 
 namespace game {
@@ -91,11 +92,13 @@ void EnemyManager::Update() {
   // With a single unit left the enemies hold their ground.
   if (!crowd || crowd->childCount() <= 1) return;
   const engine::Vector3 unit = crowd->GetChild(0)->position();
+  // Both sides meet on the road's surface (the crowd pulls its units to the same height).
+  const engine::Vector3 meet{unit.x, ChibiManager::kFightGroundY, unit.z};
   const float t = engine::Mathf::Clamp01(world().time.deltaTime);
   for (int i = 0; i < group.childCount(); ++i) {
     engine::Transform& e = *group.GetChild(i);
     const engine::Vector3 p = e.position();
-    if (engine::Distance(unit, p) < kApproachDistance) e.SetPosition(p + (unit - p) * t);
+    if (engine::Distance(unit, p) < kApproachDistance) e.SetPosition(p + (meet - p) * t);
   }
 }
 

@@ -21,7 +21,9 @@ class EnemyManager final : public engine::Behaviour<EnemyManager> {
  public:
   /// Distance within which an enemy closes in on the crowd's first unit (road units).
   static constexpr float kApproachDistance = 4.5f;
-  /// Local height of every enemy on the group's spiral.
+  /// Local height of every enemy on the group's spiral. The encounter template lowers the group by
+  /// as much, so the enemies stand on the road: a fight happens at the road's surface on both sides
+  /// (ChibiManager::kFightGroundY).
   static constexpr float kFormationY = 2.5f;
 
   /// The group's squash-and-bounce animation (must not be a child of this object).

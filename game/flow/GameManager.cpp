@@ -8,7 +8,10 @@
 #include "game/core/DiskCacheManager.h"
 #include "game/core/KeyStore.h"
 #include "game/core/YieldInstructionCache.h"
+#include "game/crowd/CameraController.h"
+#include "game/crowd/ChibiManager.h"
 #include "game/crowd/tweeners/ChibiTweener.h"
+#include "game/flow/UIManager.h"
 #include "game/stage/TrackObjectPool.h"
 
 namespace game {
@@ -93,7 +96,10 @@ void GameManager::StartAnalytics() {
   });
 }
 
-void GameManager::Start() { ChangeSkyBox(); }
+void GameManager::Start() {
+  if (UIManager* ui = UIManager::TryInstance(world())) ui->CoinTextUpdate();
+  ChangeSkyBox();
+}
 
 void GameManager::Update() {
   if (!State || !isConnected) return;
@@ -122,7 +128,14 @@ void GameManager::OpenCanvas() {
   c->gameObject().SetActive(true);
 }
 
-void GameManager::FinishView() { Speed = kFinishSpeed; }
+void GameManager::FinishView() {
+  Speed = kFinishSpeed;
+  if (CameraController* camera = cameraController.get()) {
+    camera->SetFinishView();
+  } else {
+    engine::Log::Warning("GameManager: cameraController is not set, the camera keeps its view at the finish");
+  }
+}
 
 void GameManager::ReStart() {
   if (world().routines().IsRunning(restart_)) {
@@ -130,7 +143,8 @@ void GameManager::ReStart() {
     engine::Log::Info("GameManager: restart already under way");
     return;
   }
-  // Borrowed road objects go home first: the reload would otherwise destroy them with the scene.
+  // Borrowed units and road objects go home first: the reload would otherwise destroy them with the scene.
+  if (ChibiManager* crowd = ChibiManager::TryInstance(world())) crowd->ReturnAllChibisToPool();
   if (TrackObjectPool* pool = TrackObjectPool::Instance()) pool->ReturnAllTrackObjects();
   world().Service<engine::TweenManager>().KillAll();
   world().application.CollectGarbage();

@@ -17,6 +17,7 @@
 
 namespace game {
 
+class CameraController;
 class ChibiTweener;
 
 class GameManager : public Singleton<GameManager> {
@@ -26,6 +27,7 @@ class GameManager : public Singleton<GameManager> {
 
   // Scene references.
   engine::Ref<engine::ui::Canvas> canvas;   ///< the HUD canvas, shown by OpenCanvas
+  engine::Ref<CameraController> cameraController;  ///< swings to the finish view at the finish line
   engine::Ref<ChibiTweener> chibiTweener;   ///< the runners' body motion, switched to running at the start
   engine::Ref<engine::GameObject> mainMenu; ///< the start menu, hidden when the run starts
   engine::Ref<engine::Transform> Road;      ///< root of the road and everything on it; must be unrotated
@@ -63,9 +65,9 @@ class GameManager : public Singleton<GameManager> {
   void GameStart();
   /// Shows the HUD canvas.
   void OpenCanvas();
-  /// The crowd crossed the finish line: the road speeds up to 15.
+  /// The crowd crossed the finish line: the road speeds up to 15 and the camera swings to its finish view.
   void FinishView();
-  /// Hands every borrowed road object back, kills all tweens and reloads "Game" at the end of the frame.
+  /// Hands every borrowed unit and road object back, kills all tweens and reloads "Game" at the end of the frame.
   void ReStart();
   /// Waits for the end of the frame, then loads "Game" as the only scene.
   engine::Routine RestartScene();

@@ -1,0 +1,469 @@
+#include "game/crowd/ChibiManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Road.h"
+#include "engine/Spiral.h"
+#include "game/core/DiskCacheManager.h"
+#include "game/core/KeyStore.h"
+#include "game/crowd/Chibi.h"
+#include "game/crowd/ChibiPool.h"
+#include "game/crowd/CrowdUnloadGuard.h"
+#include "game/crowd/EnemyManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
+#include "game/stage/AdaptiveHazardDifficulty.h"
+#include "game/stage/Gate.h"
+
+namespace game {
+
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+// The crowd's physics layer (the content's crowd layer): units on it never trigger each other.
+constexpr int kUnitLayer = 3;
+constexpr float kLargestFloat = std::numeric_limits<float>::max();
+
+// A value from the save file, or `fallback`, read through the cache when there is one. The
+// presence test goes to the store itself.
+int32_t SavedInt(engine::World& world, const char* key, bool& present) {
+  engine::SaveStore* store = world.saveStore;
+  present = store && store->KeyExists(key);
+  if (!present) return 0;
+  if (DiskCacheManager* cache = DiskCacheManager::Instance()) return cache->Load(key, int32_t{0});
+  return store->LoadOr(key, int32_t{0});
+}
+
+engine::SpriteRenderer* FirstSpriteRenderer(const engine::GameObject& o) {
+  return o.GetComponentInChildren<engine::SpriteRenderer>(true);
+}
+
+}  // namespace
+
+ChibiManager::ChibiManager(const ChibiManager& o)
+    : Singleton(o),
+      ChibiCount(o.ChibiCount.Value()),
+      chibiTable(o.chibiTable),
+      chibiPrefab(o.chibiPrefab),
+      chibiParent(o.chibiParent),
+      CounterTxt(o.CounterTxt),
+      swipeSensitivity(o.swipeSensitivity),
+      DistanceFactor(o.DistanceFactor),
+      Radius(o.Radius),
+      TeamSize(o.TeamSize),
+      card(o.card),
+      landing(o.landing),
+      upgrade(o.upgrade),
+      gradeSlider(o.gradeSlider),
+      gradeTxt(o.gradeTxt) {}
+
+void ChibiManager::RemapRefs(const engine::RefRemap& remap) {
+  remap(chibiPrefab);
+  remap(chibiParent);
+  remap(CounterTxt);
+  remap(card);
+  remap(landing);
+  remap(upgrade);
+  remap(gradeSlider);
+  remap(gradeTxt);
+}
+
+GameManager* ChibiManager::Game() const { return GameManager::TryInstance(world()); }
+
+void ChibiManager::Awake() {
+  // 1. Team size: the saved level, else 1.
+  bool present = false;
+  const int32_t savedTeam = SavedInt(world(), KeyStore::TeamSizeKey, present);
+  if (present) {
+    TeamSize = savedTeam;
+    if (TeamSize < 1) {
+      // Not something this game writes (a damaged or hand-edited file): a crowd of none could never end its run.
+      engine::Log::Warning("ChibiManager: saved team size " + std::to_string(savedTeam) + " is out of range, using 1");
+      TeamSize = 1;
+    }
+  }
+  // 2.-3. The runner: the saved character, clamped into the table.
+  const engine::Sprite* sprite = nullptr;
+  if (chibiTable && !chibiTable->ChibiDatas().empty()) {
+    const int32_t saved = SavedInt(world(), KeyStore::SelectedChibiKey, present);
+    const int32_t last = static_cast<int32_t>(chibiTable->ChibiDatas().size()) - 1;
+    const int32_t index = !present || saved < 0 ? 0 : std::min(saved, last);
+    sprite = chibiTable->ChibiDatas()[static_cast<size_t>(index)].Sprite;
+  }
+  if (sprite) {
+    if (engine::GameObject* prefab = chibiPrefab.get())
+      if (engine::SpriteRenderer* r = FirstSpriteRenderer(*prefab)) r->sprite = sprite;
+  }
+  // 4. The pool (it lives in the first scene, so it exists before any crowd).
+  pool = engine::Ref<ChibiPool>(ChibiPool::Instance());
+  if (!pool) engine::Log::Error("ChibiManager: no ChibiPool, the crowd has no units");
+  // 5.-6. Units already under the unit parent wear the runner; the rest come from the pool.
+  if (Transform* parent = chibiParent.get()) {
+    const int c0 = parent->childCount();
+    if (sprite)
+      for (Transform* child : parent->children())
+        if (engine::SpriteRenderer* r = FirstSpriteRenderer(child->gameObject())) r->sprite = sprite;
+    for (int i = c0; i < TeamSize; ++i) Borrow(sprite);
+  } else {
+    engine::Log::Error("ChibiManager: chibiParent is not set");
+  }
+  // 7.-9.
+  FormatChibi();
+  originalePos = transform().position();
+  world().physics.IgnoreLayerCollision(kUnitLayer, kUnitLayer);
+  // 10.-11.
+  countToken_ = ChibiCount.Subscribe([this] { CountUpdate(); });
+  ChibiCount.SetValue(chibiParent ? chibiParent->childCount() : 0);
+  ShowCount(ChibiCount.Value());  // right from the start, also when the count stayed 0
+
+  // Destroyed before every other part of the crowd (children go last first), so the units are
+  // handed back while they still exist.
+  engine::GameObject& guard = world().CreateGameObject("UnitReturnGuard", transform());
+  guard.AddComponent<CrowdUnloadGuard>().crowd = engine::Ref<ChibiManager>(this);
+}
+
+void ChibiManager::OnDestroy() { ReturnAllChibisToPool(); }
+
+bool ChibiManager::Borrow(const engine::Sprite* sprite) {
+  ChibiPool* source = pool.get();
+  Transform* parent = chibiParent.get();
+  Chibi* unit = source && parent ? source->GetChibi() : nullptr;
+  if (!unit) return false;
+  Transform& t = unit->transform();
+  // The pool's local pose: the spiral's centre; the next layout flies it out to its slot.
+  t.SetParent(parent, false);
+  world().physics.ResetSweep(t);
+  if (sprite)
+    if (engine::SpriteRenderer* r = FirstSpriteRenderer(unit->gameObject())) r->sprite = sprite;
+  return true;
+}
+
+void ChibiManager::ShowCount(int32_t count) {
+  if (engine::TextMesh* text = CounterTxt.get()) text->text = std::to_string(count);  // short: stays in place
+}
+
+// ---- Layout ----
+
+void ChibiManager::SpiralSlot(int index, float halfWidth, float scaleZ, float& x, float& z) const {
+  const Vector3 p = engine::SpiralOffset(index, DistanceFactor, Radius);
+  x = p.x;
+  z = p.z;
+  const float edge = scaleZ != 0.0f ? halfWidth / scaleZ : halfWidth;
+  if (std::abs(x) > edge) {
+    // Pulled back along the road by its overflow and put on the edge. The overflow is measured
+    // against the half-width itself, as the crowd always has been.
+    z -= std::abs(x) - halfWidth;
+    x = x >= 0.0f ? edge : -edge;
+  }
+}
+
+void ChibiManager::FormatChibi() {
+  Transform* parent = chibiParent.get();
+  if (!parent || parent->childCount() == 0) return;
+  minChibiX = kLargestFloat;
+  maxChibiX = -kLargestFloat;
+  const float halfWidth = engine::RoadMeshCreator::roadWidth;
+  const float s = parent->localScale().z;
+  const engine::GameObject* prefab = chibiPrefab.get();
+  const float y0 = prefab ? prefab->transform().position().y : 0.0f;
+  engine::TweenManager& tweens = world().Service<engine::TweenManager>();
+  const std::vector<Transform*>& units = parent->children();
+  for (size_t i = 0; i < units.size(); ++i) {
+    float x = 0, z = 0;
+    SpiralSlot(static_cast<int>(i), halfWidth, s, x, z);
+    minChibiX = std::min(minChibiX, x * s);
+    maxChibiX = std::max(maxChibiX, x * s);
+    Transform& unit = *units[i];
+    tweens.KillTweensOf(unit);
+    engine::DOLocalMove(unit, {x, y0, z}, kLayoutSeconds).SetEase(engine::Ease::OutBack);
+  }
+}
+
+void ChibiManager::CalculateBoundsOnly() {
+  Transform* parent = chibiParent.get();
+  if (!parent || parent->childCount() == 0) {
+    minChibiX = maxChibiX = 0.0f;
+    return;
+  }
+  minChibiX = kLargestFloat;
+  maxChibiX = -kLargestFloat;
+  const float halfWidth = engine::RoadMeshCreator::roadWidth;
+  const float s = parent->localScale().z;
+  const int count = parent->childCount();
+  for (int i = 0; i < count; ++i) {
+    float x = 0, z = 0;
+    SpiralSlot(i, halfWidth, s, x, z);
+    minChibiX = std::min(minChibiX, x * s);
+    maxChibiX = std::max(maxChibiX, x * s);
+  }
+}
+
+// ---- Every frame ----
+
+void ChibiManager::Update() {
+  if (!Attack) {
+    MoveTheChibis();
+    return;
+  }
+  if (GameManager* game = Game()) Fight(*game);
+}
+
+void ChibiManager::LateUpdate() {
+  if (!formationDirty) return;
+  FormatChibi();
+  formationDirty = false;
+}
+
+void ChibiManager::MoveTheChibis() {
+  GameManager* game = Game();
+  if (!game || !game->State || !game->isConnected) return;
+  const engine::Input& input = world().input;
+  const engine::Vector2 pointer = input.mousePosition();
+  Transform& self = transform();
+  if (input.GetMouseButtonDown()) {
+    initialTouchPos = {pointer.x, pointer.y, 0.0f};
+    initialPlayerPos = self.localPosition();
+    isTouching = true;
+  }
+  if (input.GetMouseButton() && isTouching) {
+    const float halfWidth = engine::RoadMeshCreator::roadWidth;
+    const float screenWidth = input.screenSize.x > 0.0f ? input.screenSize.x : 1.0f;
+    float x = initialPlayerPos.x + (pointer.x - initialTouchPos.x) * swipeSensitivity / screenWidth * halfWidth;
+    // Every unit of the current layout stays on the road.
+    if (x < -halfWidth - minChibiX) {
+      x = -halfWidth - minChibiX;
+    } else if (x > halfWidth - maxChibiX) {
+      x = halfWidth - maxChibiX;
+    }
+    const Vector3 p = self.localPosition();
+    self.SetLocalPosition({x, p.y, p.z});
+  }
+  if (input.GetMouseButtonUp()) isTouching = false;
+}
+
+void ChibiManager::Fight(GameManager& game) {
+  const float dt = world().time.deltaTime;
+  Transform& self = transform();
+  const Vector3 home = self.position();
+  self.SetPosition(home + (originalePos - home) * engine::Mathf::Clamp01(dt * 0.8f));
+
+  EnemyManager* group = enemyManager.get();
+  // Over while one enemy still stands: it leaves with its zone.
+  if (!group || group->transform().childCount() < 2) {
+    EndFight(game);
+    return;
+  }
+  const Vector3 e = group->transform().GetChild(0)->position();
+  const Vector3 meet{e.x, kFightGroundY, e.z};
+  const float t = engine::Mathf::Clamp01(dt * 0.5f);
+  Transform* parent = chibiParent.get();
+  if (!parent) return;
+  for (Transform* unit : parent->children()) {
+    const Vector3 p = unit->position();
+    if (engine::Distance(p, e) < kFightPullDistance) unit->SetPosition(p + (meet - p) * t);
+  }
+}
+
+void ChibiManager::EndFight(GameManager& game) {
+  Attack = false;
+  game.Speed = kRunSpeed;
+  FormatChibi();
+  if (Transform* zone = enemy.get()) zone->gameObject().SetActive(false);
+}
+
+// ---- Count ----
+
+void ChibiManager::CountUpdate() {
+  const int32_t count = ChibiCount.Value();
+  ShowCount(count);
+  if (count != 0) return;
+  GameManager* game = Game();
+  // Only while the run is on. Once the card's grade chain has started (it stops the run) the chain
+  // decides the panel: spending the crowd to exactly 0 on a grade must not open the completion
+  // panel a second time, nor make the stage's advance depend on how fast the player taps.
+  if (!game || !game->State) return;
+  if (!game->Finish) {
+    // The crowd died on the road.
+    if (EnemyManager* group = enemyManager.get()) group->StopAttacking();
+    HideFirstChild();
+    game->State = false;
+    if (UIManager* ui = UIManager::TryInstance(world())) {
+      ui->ActivateDiedPanel();
+    } else {
+      engine::Log::Warning("ChibiManager: no UIManager, the failure panel cannot open");
+    }
+    return;
+  }
+  // Used up after the finish line, before the card: the stage is not advanced.
+  game->State = false;
+  HideFirstChild();
+  ShowInterstitial();
+  ShowCompletedPanel(false, nullptr);
+}
+
+void ChibiManager::CreateChibi(int32_t value) {
+  Transform* parent = chibiParent.get();
+  const int c0 = parent ? parent->childCount() : 0;
+  ChibiCount.SetValue(value);
+  // The count is read again before each pass: a handler may have changed it.
+  for (int asked = 0; asked < ChibiCount.Value() - c0; ++asked)
+    if (!Borrow(nullptr)) engine::Log::Warning("ChibiManager: Failed to get Chibi from pool (pool exhausted)");
+  CalculateBoundsOnly();
+  formationDirty = true;
+}
+
+void ChibiManager::RemoveChibi(Chibi* chibi) {
+  if (!chibi) {
+    engine::Log::Warning("ChibiManager: Attempted to remove null Chibi");
+    return;
+  }
+  Transform& t = chibi->transform();
+  if (t.parent() == chibiParent.get()) t.SetParent(nullptr, true);
+  formationDirty = true;
+}
+
+void ChibiManager::UpgradeChibiTeamSize() {
+  ++TeamSize;
+  Borrow(nullptr);
+  ChibiCount.SetValue(chibiParent ? chibiParent->childCount() : 0);
+  FormatChibi();
+  if (DiskCacheManager* cache = DiskCacheManager::Instance()) {
+    cache->Save(KeyStore::TeamSizeKey, TeamSize);
+  } else {
+    engine::Log::Error("ChibiManager: DiskCacheManager not found, team size not saved");
+  }
+}
+
+void ChibiManager::SetStartZ(float startZ) {
+  const Vector3 p = transform().position();
+  transform().SetPosition({p.x, p.y, startZ});
+  originalePos = transform().position();
+  // A placement, not a run down the road: nothing between the old and the new start is touched.
+  world().physics.ResetSweep(transform());
+}
+
+void ChibiManager::JumpingStart() { ++JumpingChibi; }
+
+void ChibiManager::JumpingFinish() {
+  --JumpingChibi;
+  if (JumpingChibi > 0) return;
+  FormatChibi();
+  JumpingChibi = 0;
+}
+
+// ---- Runner ----
+
+void ChibiManager::ChangeRunner(const engine::Sprite* sprite, bool withAnimation) {
+  if (Transform* parent = chibiParent.get())
+    for (Transform* child : parent->children())
+      if (engine::SpriteRenderer* r = FirstSpriteRenderer(child->gameObject())) r->sprite = sprite;
+  if (engine::GameObject* prefab = chibiPrefab.get())
+    if (engine::SpriteRenderer* r = FirstSpriteRenderer(*prefab)) r->sprite = sprite;
+  if (withAnimation) ChangeRunnerAnimation();
+}
+
+void ChibiManager::ChangeRunnerAnimation() {
+  chibiPunchScale.Kill();  // its kill action puts back the scale it captured
+  Transform* parent = chibiParent.get();
+  if (!parent) return;
+  engine::TweenManager& tweens = world().Service<engine::TweenManager>();
+  // Not targeted at the unit parent, so pausing the parent's tweens leaves this one running.
+  engine::Sequence punch = tweens.NewSequence(*this);
+  const Vector3 scale = parent->localScale();
+  tweens.PauseTweensOf(*parent);
+  punch.Append(engine::DOPunchScale(*parent, {0.075f, 0.075f, 0.075f}, 0.4f, 10, 1.0f).SetEase(engine::Ease::OutBounce));
+  const engine::Ref<Transform> target(parent);
+  engine::World* w = &world();
+  punch.OnComplete([target, w] {
+    if (Transform* t = target.get()) w->Service<engine::TweenManager>().PlayTweensOf(*t);
+  });
+  punch.OnKill([target, scale] {
+    if (Transform* t = target.get()) t->SetLocalScale(scale);
+  });
+  chibiPunchScale = punch;
+}
+
+void ChibiManager::ReturnAllChibisToPool() {
+  ChibiPool* source = pool.get();
+  Transform* parent = chibiParent.get();
+  if (!source || !parent) return;
+  for (int i = parent->childCount() - 1; i >= 0; --i) {
+    Transform* child = parent->GetChild(i);
+    Chibi* unit = child ? child->GetComponent<Chibi>() : nullptr;
+    if (!unit) continue;
+    unit->StopTweens();
+    child->SetLocalScale(source->PrefabLocalScale());
+    source->ReturnChibi(unit);
+  }
+}
+
+// ---- Contacts of the crowd ----
+
+void ChibiManager::OnTriggerEnter(engine::Collider& other) {
+  if (other.CompareTag("Gate")) {
+    TouchGate(other);
+  } else if (other.CompareTag("EnemyZone")) {
+    EnterEnemyZone(other);
+  } else if (other.CompareTag("Finish")) {
+    CrossFinishLine();
+  } else if (other.CompareTag("SuperJump")) {
+    HideFirstChild();  // each unit makes its own jump
+  }
+}
+
+void ChibiManager::OnTriggerExit(engine::Collider& other) {
+  // Closes the gaps the hazard's kills left.
+  if (other.CompareTag("Obstacle")) FormatChibi();
+}
+
+void ChibiManager::TouchGate(engine::Collider& gateCollider) {
+  // Both gates of the pair close, so the other one can no longer be taken.
+  if (Transform* pair = gateCollider.transform().parent()) {
+    for (int k = 0; k < 2 && k < pair->childCount(); ++k)
+      if (auto* box = pair->GetChild(k)->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+  }
+  Gate* gate = gateCollider.GetComponent<Gate>();
+  gateCollider.gameObject().SetActive(false);
+  if (!gate) {
+    engine::Log::Warning("ChibiManager: a collider tagged Gate carries no Gate (" + gateCollider.name() + ")");
+    return;
+  }
+  const int64_t count = ChibiCount.Value();
+  const int64_t next = gate->multiply ? count * gate->randomNumber : count + gate->randomNumber;
+  CreateChibi(static_cast<int32_t>(std::clamp<int64_t>(next, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max())));
+}
+
+void ChibiManager::EnterEnemyZone(engine::Collider& zone) {
+  EnemyManager* group = zone.gameObject().GetComponentInChildren<EnemyManager>();
+  if (!group) {
+    engine::Log::Warning("ChibiManager: enemy zone " + zone.name() + " has no EnemyManager, no fight");
+    return;
+  }
+  enemy = engine::Ref<Transform>(zone.transform());
+  Attack = true;
+  if (GameManager* game = Game()) game->Speed = kFightSpeed;
+  enemyManager = engine::Ref<EnemyManager>(group);
+  group->AttackThem(chibiParent.get());
+}
+
+void ChibiManager::CrossFinishLine() {
+  GameManager* game = Game();
+  if (!game) return;
+  if (!game->Finish) AdaptiveHazardDifficulty::RecordFinishResult(game->Stage, ChibiCount.Value());
+  game->Finish = true;
+  game->FinishView();
+}
+
+void ChibiManager::HideFirstChild() {
+  if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,163 @@
+#include "game/crowd/ChibiPool.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Render.h"
+#include "engine/Tween.h"
+#include "game/crowd/Chibi.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Ref;
+
+void ChibiPool::Awake() {
+  if (!AwakeSingleton()) return;
+  Initialize();
+}
+
+void ChibiPool::LateUpdate() {
+  // A unit lent out leaves a gap in the container's child list that only the next ordered read of
+  // that list closes, and every return appends at the end. Nobody walks the idle units in order,
+  // so without this read the list would grow by one slot per return for the whole session. Once a
+  // frame it costs one pass over the idle units, and nothing in a frame without loans.
+  if (engine::Transform* container = poolParent.get()) (void)container->children();
+}
+
+void ChibiPool::Initialize() {
+  GameObject* prefab = chibiPrefab.get();
+  if (!prefab) {
+    engine::Log::Error("ChibiPool: chibiPrefab is null");
+    return;
+  }
+  prefabLocalScale = prefab->transform().localScale();
+  const int ahead = std::max(initialCapacity, 1);
+  availablePool = RefQueue(std::max(ahead, minAvailableThreshold));
+  activePool = LentList();
+  activePool.Reserve(std::max(ahead, maxCapacity));
+  GameObject& container = world().CreateGameObject("ChibiPool", transform());
+  poolParent = Ref<engine::Transform>(container.transform());
+  PreAllocate();
+}
+
+void ChibiPool::PreAllocate() {
+  for (int32_t i = 0; i < initialCapacity; ++i)
+    if (GameObject* unit = CreateNewInstance()) AddIdle(*unit);
+}
+
+GameObject* ChibiPool::CreateNewInstance() {
+  GameObject* prefab = chibiPrefab.get();
+  engine::Transform* container = poolParent.get();
+  if (!prefab || !container) return nullptr;
+  GameObject& unit = world().Instantiate(*prefab, container);
+  unit.transform().SetLocalScale(prefabLocalScale);
+  activePool.Register(unit.id());
+  ++totalCreated;
+  return &unit;
+}
+
+void ChibiPool::AddIdle(GameObject& unit) {
+  unit.SetActive(false);
+  availablePool.Push(Ref<GameObject>(unit));
+}
+
+GameObject* ChibiPool::Get() {
+  if (!IsInitialized()) return nullptr;
+  GameObject* unit = nullptr;
+  // An idle unit destroyed behind the pool's back (its container went with a scene) reads as none.
+  while (!unit && !availablePool.empty()) unit = availablePool.Pop().get();
+  if (!unit) {
+    unit = CreateNewInstance();
+    if (!unit) return nullptr;
+    if (totalCreated > maxCapacity)
+      engine::Log::Warning("ChibiPool: Exceeded recommended max capacity (" + std::to_string(maxCapacity) +
+                           "). Total created: " + std::to_string(totalCreated));
+  }
+  unit->SetActive(true);
+  activePool.PushBack(unit->id());
+  if (Chibi* chibi = unit->GetComponent<Chibi>()) chibi->OnSpawnFromPool();
+  ApplyCurrentSkin(*unit);
+  return unit;
+}
+
+Chibi* ChibiPool::GetChibi() {
+  GameObject* unit = Get();
+  return unit ? unit->GetComponent<Chibi>() : nullptr;
+}
+
+void ChibiPool::ApplyCurrentSkin(GameObject& unit) {
+  // The selected runner's picture comes from the character selector, which arrives with the
+  // character screens; until a scene has one, a unit keeps the picture it wears (the crowd dresses
+  // the template and its own units in the saved runner at creation).
+  (void)unit;
+}
+
+void ChibiPool::Return(GameObject* unit) {
+  if (!unit) return;
+  if (!activePool.Contains(unit->id())) {
+    engine::Log::Warning("ChibiPool: Attempting to return object that is not in active pool");
+    return;
+  }
+  if (Chibi* chibi = unit->GetComponent<Chibi>()) chibi->OnReturnToPool();
+  Park(*unit);
+  activePool.Remove(unit->id());
+  availablePool.Push(Ref<GameObject>(*unit));
+  EnsureMinimumAvailable();
+}
+
+void ChibiPool::ReturnChibi(Chibi* chibi) {
+  if (chibi) Return(&chibi->gameObject());
+}
+
+void ChibiPool::Park(GameObject& unit) {
+  unit.transform().SetParent(poolParent.get(), false);
+  ResetObject(unit);
+  unit.SetActive(false);
+}
+
+void ChibiPool::ResetObject(GameObject& unit) {
+  engine::Transform& t = unit.transform();
+  world().Service<engine::TweenManager>().KillTweensOf(t);
+  t.SetLocalPosition(engine::Vector3::Zero());
+  t.SetLocalRotation(engine::Quaternion::Identity());
+  t.SetLocalScale(prefabLocalScale);
+  if (Chibi* chibi = unit.GetComponent<Chibi>()) chibi->ResetState();
+  if (auto* body = unit.GetComponent<engine::Rigidbody>()) {
+    body->velocity = engine::Vector3::Zero();
+    body->angularVelocity = engine::Vector3::Zero();
+  }
+  if (auto* box = unit.GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+  // Parked, not moved: the next lending starts its contacts where the unit is put then.
+  world().physics.ResetSweep(t);
+}
+
+void ChibiPool::EnsureMinimumAvailable() {
+  const int available = AvailableCount();
+  if (available >= minAvailableThreshold || totalCreated >= maxCapacity) return;
+  const int32_t n = std::min(minAvailableThreshold - available, maxCapacity - totalCreated);
+  for (int32_t i = 0; i < n; ++i)
+    if (GameObject* unit = CreateNewInstance()) AddIdle(*unit);
+  engine::Log::Info("ChibiPool: Replenished " + std::to_string(n) + " objects. Available: " +
+                    std::to_string(AvailableCount()) + ", Total: " + std::to_string(totalCreated));
+}
+
+void ChibiPool::ReturnAll() {
+  for (engine::ObjectId id = activePool.Last(); id;) {
+    const engine::ObjectId previous = activePool.Previous(id);
+    activePool.Remove(id);
+    Ref<GameObject> handle;
+    handle.RebindId(id);
+    if (GameObject* unit = handle.get()) {
+      Park(*unit);
+      availablePool.Push(handle);
+    } else {
+      engine::Log::Warning("ChibiPool: a lent unit was destroyed instead of returned");
+    }
+    id = previous;
+  }
+}
+
+}  // namespace game
