@@ -41,7 +41,9 @@ TEST_F(WallCameraTest, TenWallsCountDownFromTwentyRoundTheColourCircleTwoAndAHal
   ASSERT_EQ(row.walls.size(), 10u);
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(row.texts[static_cast<size_t>(i)]->text, "#" + std::to_string(20 - i));
+    std::string label(1, '#');  // not "#" + to_string: a false GCC 12 -Wrestrict at -O3
+    label += std::to_string(20 - i);
+    EXPECT_EQ(row.texts[static_cast<size_t>(i)]->text, label);
     EXPECT_NEAR(row.walls[static_cast<size_t>(i)]->position().z, 100.0f + 2.5f * static_cast<float>(i), 1e-4f);
     const Color expected = Color::HSVToRGB(0.1f * static_cast<float>(i), 1, 1);
     engine::MaterialPropertyBlock block;
