@@ -15,7 +15,6 @@ class CelebrationBurst final : public engine::Behaviour<CelebrationBurst> {
   float spinDegrees = 270.0f;
 
   void Start() override;
-  bool WantsFrameCalls() const override { return false; }
 };
 
 }  // namespace game

@@ -81,7 +81,6 @@ class ChibiSelector final : public engine::Behaviour<ChibiSelector> {
   ChibiSelector() = default;
   // A copy makes its own slots.
   ChibiSelector(const ChibiSelector& o);
-  bool WantsFrameCalls() const override { return false; }
   void RemapRefs(const engine::RefRemap& remap) override;
 
  private:

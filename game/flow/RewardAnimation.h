@@ -42,7 +42,6 @@ class RewardAnimation final : public engine::Behaviour<RewardAnimation> {
   void CountJewelries();
   void CountLightnings();
 
-  bool WantsFrameCalls() const override { return false; }
   void RemapRefs(const engine::RefRemap& remap) override;
 
  private:

@@ -29,7 +29,6 @@ class Slot final : public engine::Behaviour<Slot> {
   /// Shows the lock and the ad button, hides the picture.
   void LockSlot();
 
-  bool WantsFrameCalls() const override { return false; }
   void RemapRefs(const engine::RefRemap& remap) override;
 };
 
