@@ -107,6 +107,8 @@ void ChibiSelector::Start() {
       });
       slots_.emplace_back(slot);
     }
+    // The slots stand in their places before the panel first shows, not a frame later.
+    if (auto* layout = parent->gameObject().GetComponent<engine::ui::LayoutGroup>()) layout->Apply();
   }
   const engine::Ref<ChibiSelector> self(this);
   if (engine::ui::Button* open = OpenButton.get())
