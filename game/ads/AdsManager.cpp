@@ -42,6 +42,7 @@ void AdsManager::Awake() {
   link_ = std::make_shared<Link>();
   link_->manager = this;
   link_->dispatcher = &world().dispatcher;
+  link_->sdk = world().ads;  // loaders called before Start already reach the service
 }
 
 void AdsManager::Start() {

@@ -14,6 +14,7 @@
 // the service reported it earned. A later registration replaces a reward still waiting for its
 // ad; the reward of an ad already on screen is the one registered when it was shown.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -157,6 +158,10 @@ class AdsManager : public SingletonPersistent<AdsManager> {
   /// Shows a rewarded format with an earned callback that pays `payout` once.
   void ShowRewarded(engine::FullScreenAd& ad, Payout payout, bool rewardedInterstitial);
   static Payout Snapshot(const ADCompleteEvent& list);
+  /// A show request found a held ad that can no longer be shown: load a fresh one, unless it is
+  /// the one we showed (its own close or failure reloads it).
+  void ReplaceStale(engine::AdFormat format, const std::shared_ptr<engine::FullScreenAd>& held);
+  void MarkShown(engine::AdFormat format, const std::shared_ptr<engine::FullScreenAd>& ad);
 
   std::shared_ptr<Link> link_;
 
@@ -171,6 +176,7 @@ class AdsManager : public SingletonPersistent<AdsManager> {
   std::shared_ptr<engine::FullScreenAd> _appOpenAd;
   std::shared_ptr<engine::BannerView> _bannerView;
   std::map<AdType, int32_t> _retryCount;
+  std::array<std::weak_ptr<engine::FullScreenAd>, 5> shown_;  ///< the last ad shown, per format
   // Main thread only.
   engine::Ref<engine::GameObject> _loadFailedPanel;
 };

@@ -27,6 +27,7 @@ void AdsManager::ShowInterstitialAd() {
     flagInterstitial = false;
     isInterstitialAdShowing = true;
     Log::Info("Showing interstitial ad.");
+    MarkShown(AdFormat::Interstitial, ad);
     ad->Show();
     return;
   }
@@ -36,6 +37,7 @@ void AdsManager::ShowInterstitialAd() {
     it->second = 0;  // the retries are used up: this request starts a fresh series
     LoadInterstitialAd();
   }
+  if (ad) ReplaceStale(AdFormat::Interstitial, ad);
 }
 
 void AdsManager::ShowRewardedAd() {
@@ -49,6 +51,7 @@ void AdsManager::ShowRewardedAd() {
   }
   if (ad && ad->CanShowAd()) {
     isRewardAdShowing = true;
+    MarkShown(AdFormat::Rewarded, ad);
     ShowRewarded(*ad, Snapshot(OnRewardAdComplete), false);
     return;
   }
@@ -59,6 +62,7 @@ void AdsManager::ShowRewardedAd() {
     it->second = 0;
     LoadRewardedAd();
   }
+  if (ad) ReplaceStale(AdFormat::Rewarded, ad);
 }
 
 void AdsManager::ShowRewardedInterstitialAd() {
@@ -70,8 +74,12 @@ void AdsManager::ShowRewardedInterstitialAd() {
     Lock lock(link_->mutex);
     ad = _rewardedInterstitialAd;
   }
-  if (!ad || !ad->CanShowAd()) return;
+  if (!ad || !ad->CanShowAd()) {
+    if (ad) ReplaceStale(AdFormat::RewardedInterstitial, ad);
+    return;
+  }
   isRewardedInterstitialAdShowing = true;
+  MarkShown(AdFormat::RewardedInterstitial, ad);
   ShowRewarded(*ad, Snapshot(OnRewardedInterstitialAdComplete), true);
 }
 
@@ -84,10 +92,30 @@ void AdsManager::ShowAppOpenAd() {
   }
   if (ad && ad->CanShowAd()) {
     Log::Info("Showing app open ad.");
+    MarkShown(AdFormat::AppOpen, ad);
     ad->Show();
     return;
   }
   Log::Error("App open ad is not ready yet.");
+  if (ad) ReplaceStale(AdFormat::AppOpen, ad);
+}
+
+void AdsManager::ReplaceStale(AdFormat format, const std::shared_ptr<engine::FullScreenAd>& held) {
+  // An ad that is held but can no longer be shown, and was never shown by us, has expired. No
+  // event ever replaces an expired ad: without this it would stay held for the rest of the
+  // session. (An ad we showed is replaced when it closes or fails to open.)
+  {
+    Lock lock(link_->mutex);
+    if (shown_[static_cast<size_t>(format)].lock() == held) return;
+  }
+  Log::Info(std::string("AdsManager: the loaded ") + AdFormatName(format) + " ad can no longer be shown, loading a new one");
+  switch (format) {
+    case AdFormat::Interstitial: LoadInterstitialAd(); break;
+    case AdFormat::Rewarded: LoadRewardedAd(); break;
+    case AdFormat::RewardedInterstitial: LoadRewardedInterstitialAd(); break;
+    case AdFormat::AppOpen: LoadAppOpenAd(); break;
+    case AdFormat::Banner: break;
+  }
 }
 
 bool AdsManager::IsAppOpenAdLoaded() const {
@@ -110,6 +138,11 @@ void AdsManager::AddMethodOnRewardAdComplete(ADCompleteDelegate callback) {
 void AdsManager::AddMethodOnRewardedInterstitialAdComplete(ADCompleteDelegate callback) {
   OnRewardedInterstitialAdComplete.Clear();
   OnRewardedInterstitialAdComplete.Add(std::move(callback));
+}
+
+void AdsManager::MarkShown(AdFormat format, const std::shared_ptr<engine::FullScreenAd>& ad) {
+  Lock lock(link_->mutex);
+  shown_[static_cast<size_t>(format)] = ad;
 }
 
 AdsManager::Payout AdsManager::Snapshot(const ADCompleteEvent& list) { return Payout{list, list.revision()}; }
