@@ -29,11 +29,13 @@ using engine::World;
 
 constexpr Color kSkyHorizon = Color::Hex(0xd9f1ff);
 
-// The card stands where the units land. They take off at the super-jump trigger (at the crowd's z)
-// towards the camera's jump target, 12 in front of the crowd, for 2.3 s while the road still runs
-// at 11 (25.3 units); the first landing stops the road. So the card waits 12 + 25.3 beyond the
-// trigger, less the crowd's front half (its leading units take off first).
-constexpr float kCardBeyondSuperJump = 35.0f;
+// The card stands where the units land. They take off at the super-jump trigger towards the
+// camera's jump target, 12 in front of the crowd's centre, for 2.3 s while the road still runs at
+// 11 (25.3 units); the first landing stops the road. So the card waits about 12 + 25.3 beyond the
+// trigger, less the distance from the crowd's centre to the first survivor the trigger meets: the
+// walls take the crowd's front, so the survivors stand around and behind the centre. Within a
+// couple of units is enough: the flyers have shrunk away before they land.
+constexpr float kCardBeyondSuperJump = 36.5f;
 
 // The crowd's body motion while it runs: a small squash and hop of the whole crowd. The breath
 // before the run only stretches upwards, so no runner on the road's edge leans past it.

@@ -20,6 +20,7 @@ checks=(
   "bench/render/render_bench    ^Build$|^BuildAndSubmit$"
   "bench/pool/pool_bench        BM_FetchAndReturn1000"
   "bench/crowd/crowd_bench      BM_CrowdFrame|BM_GateTimesFour|BM_ThousandUnitsDying"
+  "bench/game_frame/game_frame_bench BM_GameFrameRunning"
 )
 
 ran=0

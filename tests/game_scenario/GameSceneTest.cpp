@@ -60,13 +60,13 @@ TEST(GameScene, EveryPieceTheRunNeedsIsWired) {
   EXPECT_EQ(b.finishLine->gameObject().tag, "Finish");
 
   // The survivors of the super jump come down on the card: it reaches the camera's jump target
-  // about when they do (2.3 s at 11 after the trigger meets the crowd's front).
+  // about when they do, 2.3 s at 11 after the trigger meets them (around the crowd's centre).
   GameObject* jump = g.world->FindWithTag("SuperJump");
   ASSERT_NE(jump, nullptr);
   EXPECT_TRUE(jump->transform().IsChildOf(*state.Road));
   const Vector3 target = state.cameraController->GetFinishJumpTarget();
-  const float crowdFront = crowd.transform().position().z + 2.0f;
-  const float cardAtLanding = crowd.card->position().z - (jump->transform().position().z - crowdFront) - 11.0f * 2.3f;
-  EXPECT_NEAR(cardAtLanding, target.z, 1.5f);
+  const float survivors = crowd.transform().position().z;
+  const float cardAtLanding = crowd.card->position().z - (jump->transform().position().z - survivors) - 11.0f * 2.3f;
+  EXPECT_NEAR(cardAtLanding, target.z, 2.0f);
   EXPECT_NEAR(target.y, 3.0f, 1.0f) << "on the card's face, which stands 4.5 tall";
 }

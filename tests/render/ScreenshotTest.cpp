@@ -1,5 +1,5 @@
-// Renders the demo with the real game binary and no display, then checks the picture is a scene:
-// many colours, the sky at the top and the road below it.
+// Renders the demo road and the game with the real game binary and no display, then checks each
+// picture is a scene: many colours and plenty of road (and, in the demo, its sky at the top).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +41,7 @@ TEST(screenshot, OffscreenDemoShowsSkyRoadAndManyColours) {
   // No display at all: the game must fall back to an offscreen context by itself. In sanitizer
   // builds the software GL driver's own allocations, kept until exit, would read as leaks.
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" + std::string(CROWDRUN_EXE) + "' --assets '" +
-                          CROWDRUN_ASSETS_DIR + "' --screenshot '" + out + "' --frames 90 --size 540x960";
+                          CROWDRUN_ASSETS_DIR + "' --demo --screenshot '" + out + "' --frames 90 --size 540x960";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
   gl::Image image;
@@ -69,6 +69,31 @@ TEST(screenshot, OffscreenDemoShowsSkyRoadAndManyColours) {
   EXPECT_GT(skyTop, topSamples * 9 / 10) << "the sky is missing at the top";
   EXPECT_GT(road, samples / 20) << "too little road colour: " << road << " of " << samples;
   EXPECT_EQ(opaque, samples) << "the written alpha must stay opaque over an opaque sky";
+}
+
+TEST(screenshot, OffscreenGameShowsTheStageReadyToStart) {
+  // The game itself on a fresh save: stage 1 laid out on the road, the start screen over it.
+  const std::string out = std::string(CROWDRUN_TEST_OUTPUT_DIR) + "/game_screenshot.png";
+  const std::string save = std::string(CROWDRUN_TEST_OUTPUT_DIR) + "/game_screenshot_save";
+  std::remove(out.c_str());
+  std::system(("rm -rf '" + save + "'").c_str());
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" + std::string(CROWDRUN_EXE) + "' --assets '" +
+                          CROWDRUN_ASSETS_DIR + "' --save-dir '" + save + "' --screenshot '" + out + "' --frames 180 --size 540x960";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+  gl::Image image;
+  ASSERT_TRUE(gl::LoadPng(out, image));
+  std::set<uint32_t> colours;
+  int road = 0, samples = 0;
+  for (int y = 0; y < image.height; y += 2)
+    for (int x = 0; x < image.width; x += 2) {
+      const uint32_t p = image.Pixel(x, y);
+      colours.insert(p >> 8);
+      ++samples;
+      if (DistanceToRange(p, Scaled(demo::palette::kRoad, 0.75f), Scaled(demo::palette::kRoad, 1.12f)) < 22) ++road;
+    }
+  EXPECT_GT(colours.size(), 1500u) << "a blank or flat picture";
+  EXPECT_GT(road, samples / 5) << "the road should fill much of the picture: " << road << " of " << samples;
 }
 
 }  // namespace

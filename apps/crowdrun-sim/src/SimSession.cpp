@@ -20,6 +20,7 @@
 #include "game/flow/UIManager.h"
 #include "game/stage/BeatTrackManager.h"
 #include "headless/HeadlessRunner.h"
+#include "headless/HeadlessHost.h"
 #include "save/SqliteSaveStore.h"
 
 namespace sim {
@@ -90,8 +91,7 @@ void SimSession::Boot() {
   w.resources.SetRoot(options_.assets);
   if (levelsText_) w.resources.RegisterText(game::BeatTrackManager::kLevelResource, *levelsText_);
   w.time.fixedStep = kStep;
-  w.input.screenSize = {1080, 1920};
-  w.input.safeArea = {0, 0, 1080, 1920};
+  host_.Attach(w);
   engine::Random::InitState(options_.seed);
   // The save is written before the scenes read it: the game state takes the stage at creation.
   if (options_.stage) store_->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}), store_->DefaultFile());
@@ -127,16 +127,16 @@ bool SimSession::WaitForStage() {
 }
 
 void SimSession::AttachBot() {
-  bot_ = nullptr;
+  bot_.Reset();
   if (options_.bot == BotKind::None) return;
   engine::GameObject& host = world_->CreateGameObject("SimBot");
   if (options_.bot == BotKind::Random) {
     auto& bot = host.AddComponent<RandomBot>();
     // Its own stream, seeded from the run: the game's draws do not depend on the bot.
     bot.random.Seed(options_.seed * 7919u + static_cast<uint64_t>(runsPlayed_));
-    bot_ = &bot;
+    bot_ = engine::Ref<SteeringBot>(&bot);
   } else {
-    bot_ = &host.AddComponent<GreedyBot>();
+    bot_ = engine::Ref<SteeringBot>(&host.AddComponent<GreedyBot>());
   }
 }
 
@@ -173,17 +173,18 @@ RunRecord SimSession::PlayRun() {
     return record;
   }
   AttachBot();
-  game::GameManager* state = game::GameManager::TryInstance(*world_);
-  game::ChibiManager* crowd = game::ChibiManager::TryInstance(*world_);
-  if (!state || !crowd) {
+  // Handles, not pointers: they read as none should the scene go away in the middle of the run.
+  const engine::Ref<game::GameManager> stateRef(game::GameManager::TryInstance(*world_));
+  const engine::Ref<game::ChibiManager> crowdRef(game::ChibiManager::TryInstance(*world_));
+  if (!stateRef || !crowdRef) {
     engine::Log::Error("crowdrun-sim: the game scene has no game state or crowd");
     return record;
   }
-  record.stage = state->Stage;
+  record.stage = stateRef->Stage;
   TapToStart();
-  if (!state->State) engine::Log::Warning("crowdrun-sim: the tap did not start the run");
+  if (!stateRef->State) engine::Log::Warning("crowdrun-sim: the tap did not start the run");
 
-  record.unitsStart = crowd->ChibiCount.Value();
+  record.unitsStart = crowdRef->ChibiCount.Value();
   record.unitsPeak = record.unitsStart;
   const double startTime = world_->time.time;
   const float halfWidth = engine::RoadMeshCreator::roadWidth;
@@ -192,26 +193,35 @@ RunRecord SimSession::PlayRun() {
   bool finishSeen = false;
   frameMs_.clear();
 
-  for (;;) {
+  // One tick per frame on the headless host: the thumb acts, the host's events, the frame, the
+  // bookkeeping; the tick says when the run is over.
+  host_.Run([&]() -> bool {
+    game::GameManager* state = stateRef.get();
+    game::ChibiManager* crowd = crowdRef.get();
+    if (!state || !crowd) {
+      engine::Log::Error("crowdrun-sim: the game scene went away during the run");
+      return false;
+    }
     const double elapsed = world_->time.time - startTime;
     if (!state->Finish && crowd->ChibiCount.Value() <= 0 && !state->State) {
       record.result = RunResult::Failed;
-      break;
+      return false;
     }
     if (state->Finish && !state->State) {
       if (stoppedAt < 0.0) stoppedAt = elapsed;
       const bool panelAsked = endLinesSeen_ > endLinesBefore || EndPanelShown(*world_);
       if (panelAsked || elapsed - stoppedAt > kCardChainLimitSeconds) {
         record.result = RunResult::Complete;
-        break;
+        return false;
       }
     }
     if (elapsed > options_.maxSeconds) {
       record.result = RunResult::Timeout;
-      break;
+      return false;
     }
 
-    fingers_.Apply(*world_, bot_);
+    fingers_.Apply(*world_, bot_.get());
+    host_.PollEvents(*world_);
     const long allocsBefore = bench::HeapAllocations();
     const auto t0 = std::chrono::steady_clock::now();
     world_->Frame(kStep);
@@ -232,13 +242,16 @@ RunRecord SimSession::PlayRun() {
         for (engine::Transform* u : units->children()) off += std::abs(u->position().x) > halfWidth + 1e-3f;
       record.unitsOffRoadMax = std::max(record.unitsOffRoadMax, off);
     }
-  }
+    return true;
+  });
   fingers_.Lift(*world_);
 
   record.seconds = world_->time.time - startTime;
-  record.walls = state->WallCount;
-  record.coinsRun = state->TempCoin;
-  record.cardGrades = crowd->CardGradeReached();
+  if (const game::GameManager* state = stateRef.get()) {
+    record.walls = state->WallCount;
+    record.coinsRun = state->TempCoin;
+  }
+  if (const game::ChibiManager* crowd = crowdRef.get()) record.cardGrades = crowd->CardGradeReached();
   record.stateHash = headless::StateHash(*world_);
   record.frameMsP50 = Percentile(frameMs_, 0.50);
   record.frameMsP95 = Percentile(frameMs_, 0.95);

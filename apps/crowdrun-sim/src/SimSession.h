@@ -12,6 +12,7 @@
 #include "SimArgs.h"
 #include "SimRun.h"
 #include "engine/World.h"
+#include "headless/HeadlessHost.h"
 
 namespace platform {
 class SqliteSaveStore;
@@ -40,18 +41,18 @@ class SimSession {
   bool WaitForStage();
   void AttachBot();
   void TapToStart();
-  bool RunEnded(double sinceEnd) const;
 
   SimOptions options_;
   std::filesystem::path saveDir_;
   std::optional<std::string> levelsText_;
   std::unique_ptr<platform::SqliteSaveStore> store_;
+  headless::HeadlessHost host_;  // a 1080×1920 screen, frames on demand
   std::unique_ptr<engine::World> world_;
   Fingers fingers_;
-  SteeringBot* bot_ = nullptr;  // lives in the current game scene
+  engine::Ref<SteeringBot> bot_;  // lives in the current game scene
   int runsPlayed_ = 0;
   std::vector<double> frameMs_;
-  mutable int endLinesSeen_ = 0;
+  int endLinesSeen_ = 0;  // end-of-run panel requests seen in the log so far
 };
 
 }  // namespace sim

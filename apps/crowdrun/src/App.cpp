@@ -1,8 +1,10 @@
 #include "App.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
+#include "content/scenes/GameScene.h"
 #include "demo/DemoScene.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -46,7 +48,11 @@ bool App::Start() {
     saveStore_ = std::make_unique<platform::MemorySaveStore>();
 #endif
   }
-  world_.saveStore = options_.saveStore ? options_.saveStore : saveStore_.get();
+  // The platform's store (the browser's) or the durable one, behind this session's overrides.
+  session_ = std::make_unique<SessionSaveStore>(options_.saveStore ? *options_.saveStore : *saveStore_);
+  if (options_.units && !options_.demo) session_->Override("tesmSize", engine::SaveValue(int32_t{*options_.units}));
+  if (options_.stage && !options_.demo) session_->Override("stage", engine::SaveValue(int32_t{*options_.stage}));
+  world_.saveStore = session_.get();
   world_.resources.SetRoot(options_.assets);
   engine::Random::InitState(options_.seed);
   host_.Attach(world_);
@@ -55,11 +61,12 @@ bool App::Start() {
   if (!renderer_->Init(options_.assets)) return Fail("crowdrun: the renderer cannot run on this GL context");
   world_.SetRenderer(renderer_.get());
 
-  demo::DemoOptions demoOptions;
-  demoOptions.units = options_.units;
-  demo::RegisterDemoScene(world_, demoOptions);
   renderer_->SetViewport(host_.drawableSize());
-  world_.LoadSceneImmediately("Demo");
+  if (options_.demo) {
+    StartDemo();
+  } else {
+    StartGame();
+  }
 
   // A screenshot is the same picture on every machine: fixed steps, not the wall clock.
   if (screenshot) world_.time.fixedStep = 1.0f / 60.0f;
@@ -67,8 +74,29 @@ bool App::Start() {
   return true;
 }
 
+void App::StartGame() {
+  // Loading (the save cache and the pools), then Game: the saved stage decides the level.
+  content::GameSceneOptions scene;
+  if (options_.units && *options_.units + 1000 > scene.unitPoolInitialCapacity) {
+    // A crowd larger than the pool's usual stock: the pool makes it ahead rather than mid-run.
+    scene.unitPoolInitialCapacity = *options_.units + 1000;
+    scene.unitPoolMaxCapacity = std::max(scene.unitPoolMaxCapacity, *options_.units + 2000);
+  }
+  content::RegisterGameScenes(world_, scene);
+  content::BootGame(world_);
+  if (!options_.autoplay.empty()) autoplay_ = std::make_unique<AutoPlay>(options_.autoplay);
+}
+
+void App::StartDemo() {
+  demo::DemoOptions demoOptions;
+  demoOptions.units = options_.units.value_or(300);
+  demo::RegisterDemoScene(world_, demoOptions);
+  world_.LoadSceneImmediately("Demo");
+}
+
 bool App::Tick() {
   if (!host_.PollEvents(world_)) return false;
+  if (autoplay_) autoplay_->BeforeFrame(world_);
   renderer_->SetViewport(host_.drawableSize());
   const double now = host_.Now();
   world_.Frame(static_cast<float>(now - last_));

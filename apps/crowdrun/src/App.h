@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/SaveStore.h"
 #include "engine/World.h"
 #include "gl/GlRenderer.h"
 #include "host/Host.h"
+#include "AutoPlay.h"
+#include "SessionSaveStore.h"
 
 namespace crowdrun {
 
@@ -24,7 +27,12 @@ struct AppOptions {
   bool stats = false;              ///< a line of draw calls, instances and CPU times every second
   bool notch = false;              ///< a phone's notch and home bar as the safe area
   unsigned long long seed = 1;
-  int units = 300;                 ///< runners in the demo crowd
+  /// The crowd's team size for this session (the save's own stays as it is); with `demo`, the
+  /// demo crowd's size. None: the save's team size, or 300 runners in the demo.
+  std::optional<int> units;
+  std::optional<int> stage;        ///< the stage to play in this session; none: the saved stage
+  bool demo = false;               ///< the decorative demo road instead of the game
+  std::string autoplay;            ///< "greedy" or "random": a bot plays; empty: the player does
   /// A store the platform made (the browser's); it must outlive the App. Null: the App opens the
   /// durable store in `saveDir`.
   engine::SaveStore* saveStore = nullptr;
@@ -56,14 +64,18 @@ class App {
   bool Fail(const std::string& line);
   void WriteScreenshot();
   void CountStats(double now, double frameMs);
+  void StartGame();
+  void StartDemo();
 
   host::Host& host_;
   AppOptions options_;
   // Declared in this order so the renderer goes first and the store last: the world's own
   // teardown may still save.
   std::unique_ptr<engine::SaveStore> saveStore_;
+  std::unique_ptr<SessionSaveStore> session_;  // the store with this session's --units / --stage
   engine::World world_;
   std::unique_ptr<gl::GlRenderer> renderer_;  // made once the window's GL context exists
+  std::unique_ptr<AutoPlay> autoplay_;
   double last_ = 0;
   int frame_ = 0;
   double lastFrameMs_ = 0;

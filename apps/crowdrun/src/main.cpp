@@ -1,7 +1,7 @@
 // crowdrun: reads the command line, then hands the game to the SDL host, whose loop ticks it.
 //
-//   crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--units N] [--stats] [--save-dir DIR]
-//            [--screenshot FILE.png --frames N]
+//   crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--units N] [--stage N] [--stats]
+//            [--save-dir DIR] [--autoplay greedy|random] [--demo] [--screenshot FILE.png --frames N]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,8 +18,12 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--units N] [--stats] [--save-dir DIR]\n"
-               "                [--screenshot FILE.png --frames N]\n");
+               "usage: crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--units N] [--stage N] [--stats]\n"
+               "                [--save-dir DIR] [--autoplay greedy|random] [--demo] [--screenshot FILE.png --frames N]\n"
+               "  --units N   the crowd's team size for this session (with --demo: the demo crowd)\n"
+               "  --stage N   play stage N in this session instead of the saved one\n"
+               "  --autoplay  a bot plays (screenshots, a look at the game)\n"
+               "  --demo      the decorative demo road instead of the game\n");
 }
 
 bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
@@ -61,6 +65,16 @@ bool Parse(int argc, char** argv, crowdrun::AppOptions& o, bool& help) {
       const char* v = value();
       if (!v || !ParseInt(v, 0, 100000, n)) return false;
       o.units = static_cast<int>(n);
+    } else if (a == "--stage") {
+      const char* v = value();
+      if (!v || !ParseInt(v, 1, 1000000, n)) return false;
+      o.stage = static_cast<int>(n);
+    } else if (a == "--autoplay") {
+      const char* v = value();
+      if (!v || !crowdrun::AutoPlay::IsKnownBot(v)) return false;
+      o.autoplay = v;
+    } else if (a == "--demo") {
+      o.demo = true;
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--notch") {
