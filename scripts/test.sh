@@ -8,4 +8,6 @@ cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
 ./scripts/ci/bench-allocs.sh build/ci
+SANITIZER_JOBS="$jobs" ./scripts/ci/sanitizers.sh
+FUZZ_BUILD_JOBS="$jobs" ./scripts/ci/fuzz-smoke.sh
 ./scripts/ci/web-e2e.sh  # the browser build and its tests in Chromium

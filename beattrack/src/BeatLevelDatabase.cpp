@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,8 +24,7 @@ struct Reader {
   BeatJsonReport* report;
 
   void Warn(const std::string& path, const char* expected, const json& value) const {
-    if (report) report->warnings.push_back(path + ": expected " + expected + ", got " + value.type_name() +
-                                           "; the default is kept");
+    if (report) report->Warn(path + ": expected " + expected + ", got " + value.type_name() + "; the default is kept");
   }
 
   // A present, non-null key, or null.
@@ -49,7 +47,7 @@ struct Reader {
         std::string line = path;
         line.append(".").append(key).append(": ").append(v->dump()).append(
             " is outside the 32-bit float range; it is read as infinite");
-        report->warnings.push_back(std::move(line));
+        report->Warn(std::move(line));
       }
       return;
     }
@@ -151,7 +149,8 @@ struct Reader {
   }
 };
 
-// Line and column (1-based) of byte offset `byte` (nlohmann's 1-based count of bytes read).
+// Line and column (1-based) of byte `byte`, counted from 1 as nlohmann counts the bytes it read;
+// a newline belongs to the line it ends.
 void LineColumnOf(std::string_view text, size_t byte, int& line, int& column) {
   line = 1;
   column = 1;
@@ -166,40 +165,126 @@ void LineColumnOf(std::string_view text, size_t byte, int& line, int& column) {
   }
 }
 
-void Fail(BeatJsonReport* report, int line, int column, const std::string& what) {
+void Fail(BeatJsonReport* report, std::string_view text, size_t byte, const std::string& what) {
   if (!report) return;
-  report->line = line;
-  report->column = column;
+  LineColumnOf(text, byte, report->line, report->column);
   report->reason = what;
-  report->error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+  report->error = "line " + std::to_string(report->line) + ", column " + std::to_string(report->column) + ": " + what;
 }
+
+// At most `max` bytes of `s`, cut at a UTF-8 character boundary, with what was left out counted.
+std::string Clipped(std::string_view s, size_t max) {
+  if (s.size() <= max) return std::string(s);
+  size_t cut = max;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+  std::string out(s.substr(0, cut));
+  out.append("... (").append(std::to_string(s.size() - cut)).append(" more bytes)");
+  return out;
+}
+
+// nlohmann's message without its "[json.exception...] " tag and its own position, which counts
+// a newline as the start of the next line (so a fault at the end of a line read column 0).
+std::string ReasonOf(std::string_view what) {
+  constexpr std::string_view kTag = "[json.exception.";
+  if (what.starts_with(kTag)) {
+    const size_t close = what.find("] ");
+    if (close != std::string_view::npos) what.remove_prefix(close + 2);
+  }
+  for (std::string_view head : {std::string_view("parse error at line "), std::string_view("parse error: ")}) {
+    if (!what.starts_with(head)) continue;
+    const size_t colon = what.find(": ");
+    if (colon != std::string_view::npos) what.remove_prefix(colon + 2);
+    break;
+  }
+  return Clipped(what, 200);  // the "last read" part can quote an unterminated string of megabytes
+}
+
+// The first byte that rules the text out before the parser sees it: a NUL byte (nlohmann would
+// take it for the end of the input and ignore everything after it), or nesting deeper than the
+// limit (each level costs the parser memory and stack). Strings are skipped so brackets in them
+// do not count.
+struct PreScanFault {
+  size_t offset = 0;
+  std::string what;
+};
+
+std::optional<PreScanFault> PreScan(std::string_view text) {
+  size_t depth = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\0') return PreScanFault{i, "a NUL byte; JSON text may not contain one"};
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > BeatLevelDatabase::kMaxJsonDepth)
+        return PreScanFault{i, "arrays and objects nested deeper than " + std::to_string(BeatLevelDatabase::kMaxJsonDepth) +
+                                   " levels"};
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+// nlohmann's DOM builder, told not to throw, that keeps the byte position of the first error:
+// its own exceptions carry none for a number out of range.
+struct PositionedDomParser : nlohmann::detail::json_sax_dom_parser<json> {
+  explicit PositionedDomParser(json& root) : nlohmann::detail::json_sax_dom_parser<json>(root, false) {}
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+    errorByte = position;
+    reason = ReasonOf(ex.what());
+    // A number is reported where it starts, not where the lexer stopped reading it.
+    if (ex.id == 406 && token.size() < position) errorByte = position - token.size() + 1;
+    failed = true;
+    return false;
+  }
+
+  bool failed = false;
+  size_t errorByte = 0;
+  std::string reason;
+};
 
 }  // namespace
 
+void BeatJsonReport::Warn(std::string line) {
+  if (warnings.size() < kMaxWarnings)
+    warnings.push_back(std::move(line));
+  else
+    ++warningsNotShown;
+}
+
 std::optional<BeatLevelDatabase> BeatLevelDatabase::FromJson(std::string_view text, BeatJsonReport* report) {
   if (report) *report = {};
+  if (text.size() > kMaxJsonBytes) {
+    Fail(report, text, 1, "the text is " + std::to_string(text.size()) + " bytes; a level database may be at most " +
+                              std::to_string(kMaxJsonBytes) + " bytes");
+    return std::nullopt;
+  }
+  if (auto fault = PreScan(text)) {
+    Fail(report, text, fault->offset + 1, fault->what);
+    return std::nullopt;
+  }
   json root;
   try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // nlohmann's message reads "[json.exception.parse_error.101] parse error at line L, column C: why".
-    int line = 0, column = 0;
-    LineColumnOf(text, e.byte, line, column);
-    std::string what = e.what();
-    const auto at = what.find("parse error at line ");
-    if (at != std::string::npos &&
-        std::sscanf(what.c_str() + at, "parse error at line %d, column %d", &line, &column) == 2) {
-      const auto colon = what.find(": ", at);
-      if (colon != std::string::npos) what = what.substr(colon + 2);
+    PositionedDomParser sax(root);
+    const bool ok = json::sax_parse(text.begin(), text.end(), &sax);
+    if (!ok || sax.failed) {
+      Fail(report, text, sax.errorByte, sax.failed ? sax.reason : std::string("the text could not be read"));
+      return std::nullopt;
     }
-    Fail(report, line, column, what);
-    return std::nullopt;
-  } catch (const std::exception& e) {  // e.g. invalid UTF-8 is reported as another exception kind
-    Fail(report, 1, 1, e.what());
+  } catch (const std::exception& e) {  // out of memory, in the end
+    Fail(report, text, 1, e.what());
     return std::nullopt;
   }
   if (!root.is_object()) {
-    Fail(report, 1, 1, std::string("the root is ") + root.type_name() + ", not an object");
+    Fail(report, text, 1, std::string("the root is ") + root.type_name() + ", not an object");
     return std::nullopt;
   }
   BeatLevelDatabase db;

@@ -1,14 +1,17 @@
 // The layout builder. Comments in Build number the steps of its rule.
 //
 // Speed: Build classifies every beat's type once (one pass of string compares); its partner
-// scans then visit only the beats of the partner type, in list order, over contiguous arrays.
-// They give exactly the rule's "first match scanning the whole list from index 0", including
-// partners that lie before the beat. The public FindNearby* operations scan the list itself.
+// lookups go through an index of the partner type's beats (BeatNearIndex.h), O(log n) each, and
+// give exactly the rule's "first match scanning the whole list from index 0", including partners
+// that lie before the beat. The public FindNearby* operations scan the list itself.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "BeatNearIndex.h"
 
 #include "beattrack/BeatTrackLayout.h"
 #include "beattrack/BeatTypeNames.h"
@@ -85,16 +88,15 @@ std::vector<const BeatData*> BeatTrackLayout::SortedBeats(const BeatLevelData& l
 
 namespace {
 
-// The working state of one Build call, laid out for the partner scans:
-// times and beat z values in contiguous arrays, and the list positions of the coin beats and of
-// the obstacle beats, each in list order, so a scan visits only candidates of the right type and
-// still finds the first match in list order.
+// The working state of one Build call: the sorted list with each beat's type, time and z in
+// contiguous arrays, and an index of the coin beats and one of the obstacle beats for the
+// partner lookups (BeatNearIndex.h), each giving the first match in list order.
 struct WorkList {
   std::vector<const BeatData*> beats;
   std::vector<BeatType> types;
   std::vector<float> times, zs;
-  std::vector<uint32_t> coins, obstacles;
   std::unique_ptr<bool[]> consumed;  // plain bools, all false
+  std::optional<detail::BeatNearIndex> coins, obstacles;
 
   explicit WorkList(const BeatLevelData& level) : beats(BeatTrackLayout::SortedBeats(level)) {
     const size_t n = beats.size();
@@ -102,25 +104,29 @@ struct WorkList {
     times.resize(n);
     zs.resize(n);
     consumed = std::make_unique<bool[]>(n);
+    std::vector<uint32_t> coinList, obstacleList;
     for (size_t i = 0; i < n; ++i) {
       types[i] = ClassifyBeatType(beats[i]->type);
       times[i] = beats[i]->time;
       zs[i] = beats[i]->z;
-      if (types[i] == BeatType::Coin) coins.push_back(static_cast<uint32_t>(i));
-      if (IsObstacleType(types[i])) obstacles.push_back(static_cast<uint32_t>(i));
+      if (types[i] == BeatType::Coin) coinList.push_back(static_cast<uint32_t>(i));
+      if (IsObstacleType(types[i])) obstacleList.push_back(static_cast<uint32_t>(i));
     }
+    coins.emplace(coinList, times, zs);
+    obstacles.emplace(obstacleList, times, zs);
   }
 
-  // First unconsumed candidate (other than self) near beat `self`, or -1.
-  int FindNear(const std::vector<uint32_t>& candidates, size_t self, const BeatLayoutSettings& s) const {
-    const float t = times[self], z = zs[self];
-    for (uint32_t i : candidates) {
-      if (i == self || consumed[i]) continue;
-      if (std::fabs(times[i] - t) <= s.coinMergeSeconds || std::fabs(zs[i] - z) <= s.coinMergeSourceZ) {
-        return static_cast<int>(i);
-      }
-    }
-    return -1;
+  // First unconsumed candidate near beat `self`, or -1. A beat is never its own candidate: the
+  // coins are looked up for obstacles and the obstacles for coins.
+  static int FindNear(const detail::BeatNearIndex& candidates, const WorkList& w, size_t self,
+                      const BeatLayoutSettings& s) {
+    return candidates.FindFirstNear(w.times[self], w.zs[self], s.coinMergeSeconds, s.coinMergeSourceZ);
+  }
+
+  void Consume(size_t i) {
+    consumed[i] = true;
+    coins->Remove(static_cast<uint32_t>(i));
+    obstacles->Remove(static_cast<uint32_t>(i));
   }
 };
 
@@ -148,13 +154,13 @@ std::vector<BeatSpawnRequest> BeatTrackLayout::Build(const BeatLevelData* level,
     // 4.1: markers and post-finish rewards.
     if (type == BeatType::Finish || type == BeatType::NotObstacle ||
         (type == BeatType::Reward && finishTime >= 0.0f && beat.time >= finishTime)) {
-      work.consumed[i] = true;
+      work.Consume(i);
       continue;
     }
 
     // 4.2: obstacles.
     if (IsObstacleType(type)) {
-      const int coinIndex = work.FindNear(work.coins, i, settings);                              // 4.2.1
+      const int coinIndex = WorkList::FindNear(*work.coins, work, i, settings);                              // 4.2.1
       BeatSpawnRequest request = BuildObstacleRequest(*level, beat, startZ, finishZ, settings, random);  // 4.2.2
       if (type == BeatType::Obstacle) {  // 4.2.3
         request.lane = (obstacleRun % 2 == 0) ? BeatLane::Left : BeatLane::Right;
@@ -166,10 +172,10 @@ std::vector<BeatSpawnRequest> BeatTrackLayout::Build(const BeatLevelData* level,
         request.kind = BeatSpawnKind::ObstacleWithCoin;
         request.coinLane = GetCoinLaneForObstacle(request, random);
         request.coinUsesJumpArc = UsesJumpPad(request.primaryObstacle);
-        work.consumed[static_cast<size_t>(coinIndex)] = true;
+        work.Consume(static_cast<size_t>(coinIndex));
       }
       requests.push_back(std::move(request));  // 4.2.5
-      work.consumed[i] = true;
+      work.Consume(i);
       continue;
     }
 
@@ -177,7 +183,7 @@ std::vector<BeatSpawnRequest> BeatTrackLayout::Build(const BeatLevelData* level,
     if (IsGateType(type)) {
       requests.push_back(RequestFromBeat(*level, beat, BeatSpawnKind::GateChoice, startZ, finishZ));
       obstacleRun = 0;
-      work.consumed[i] = true;
+      work.Consume(i);
       continue;
     }
 
@@ -188,19 +194,19 @@ std::vector<BeatSpawnRequest> BeatTrackLayout::Build(const BeatLevelData* level,
       requests.push_back(std::move(request));
       ++enemyCounter;
       obstacleRun = 0;
-      work.consumed[i] = true;
+      work.Consume(i);
       continue;
     }
 
     // 4.5: coins and rewards.
     if (type == BeatType::Coin || type == BeatType::Reward) {
-      if (type == BeatType::Coin && work.FindNear(work.obstacles, i, settings) >= 0) {
+      if (type == BeatType::Coin && WorkList::FindNear(*work.obstacles, work, i, settings) >= 0) {
         obstacleRun = 0;  // 4.5.1: left waiting for that obstacle
         continue;
       }
       requests.push_back(BuildCoinRequest(*level, beat, startZ, finishZ));  // 4.5.2
       obstacleRun = 0;
-      work.consumed[i] = true;
+      work.Consume(i);
       continue;
     }
     // 4.6: anything else produces nothing and changes nothing.

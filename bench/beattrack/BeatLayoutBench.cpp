@@ -16,19 +16,19 @@ namespace {
 
 using namespace beattrack;
 
-// A 200-beat level shaped like the shipped ones: gate pairs, enemy groups, every hazard type
+// A level of `beats` beats shaped like the shipped ones: gate pairs, enemy groups, every hazard type
 // (most with a coin beat 0.25 s after it), loose coins and rewards, and a finish. Beats are
 // listed out of time order so the sort has work to do.
-BeatLevelData Make200BeatLevel() {
+BeatLevelData MakeLevel(int beats) {
   static const char* kPattern[] = {"choice_pair", "good_gate",   "obstacle",         "coin",   "sideobstacle",
                                    "coin",        "choice_pair", "enemy",            "coin",   "bothsideobstacle",
                                    "coin",        "hazard_combo", "coin",            "straightobstacle", "reward",
                                    "circleobstacle", "coin",     "obstacle",         "notobstacle", "coin"};
   BeatLevelData level;
   level.level = 1;
-  level.duration = 600;
+  level.duration = 3.0f * static_cast<float>(beats);
   float t = 2;
-  for (int i = 0; i < 199; ++i) {
+  for (int i = 0; i < beats - 1; ++i) {
     const char* type = kPattern[i % 20];
     const bool joinsHazard = std::string(type) == "coin" && i % 5 != 0;
     BeatData b;
@@ -42,12 +42,14 @@ BeatLevelData Make200BeatLevel() {
   BeatData finish;
   finish.id = "finish";
   finish.type = "finish";
-  finish.time = 600;
+  finish.time = level.duration;
   level.beats.push_back(finish);
   // Reverse pairs so the input is not already sorted.
   for (size_t i = 0; i + 1 < level.beats.size(); i += 2) std::swap(level.beats[i], level.beats[i + 1]);
   return level;
 }
+
+BeatLevelData Make200BeatLevel() { return MakeLevel(200); }
 
 void BM_Build200Beats(benchmark::State& state) {
   const BeatLevelData level = Make200BeatLevel();
@@ -64,6 +66,23 @@ void BM_Build200Beats(benchmark::State& state) {
   state.counters["requests"] = static_cast<double>(requests);
 }
 BENCHMARK(BM_Build200Beats)->Unit(benchmark::kMicrosecond);
+
+// Designers' stress levels: the time to lay out must grow about linearly with the beats.
+void BM_BuildManyBeats(benchmark::State& state) {
+  const BeatLevelData level = MakeLevel(static_cast<int>(state.range(0)));
+  BeatLayoutSettings settings;
+  settings.sideClusterObstacleChance = 0.35f;
+  DeterministicBeatRandom random(7);
+  for (auto _ : state) {
+    auto r = BeatTrackLayout::Build(level, -92, 400, settings, random);
+    benchmark::DoNotOptimize(r.data());
+  }
+  state.counters["beats"] = static_cast<double>(level.beats.size());
+  state.counters["ns_per_beat"] = benchmark::Counter(static_cast<double>(level.beats.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildManyBeats)->Arg(25000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_Estimate200Beats(benchmark::State& state) {
   const BeatLevelData level = Make200BeatLevel();

@@ -143,8 +143,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, beatDatabaseBadJson,
                          ::testing::Values(BadJsonCase{"Empty", "", 1, 1}, BadJsonCase{"DoubleComma", "{\"levels\": [1,\n 2,, 3]}", 2, 4},
                                            BadJsonCase{"MissingComma", "{\n\"a\": 1\n\"b\": 2}", 3, 3},
                                            BadJsonCase{"Truncated", "{\"levels\": [", 1, 13}, BadJsonCase{"RootArray", "[1, 2]", 1, 1},
-                                           BadJsonCase{"RootString", "\"text\"", 1, 1}, BadJsonCase{"Trailing", "{} trailing", 1, 6}),
+                                           BadJsonCase{"RootString", "\"text\"", 1, 1}, BadJsonCase{"Trailing", "{} trailing", 1, 6},
+                                           // A fault at the end of a line is on that line, not at column 0 of the next.
+                                           BadJsonCase{"NewlineInString", "{\"a\": \"abc\n\"}", 1, 11},
+                                           BadJsonCase{"LeadingZero", "{\n\"a\": 01\n}", 2, 7},
+                                           // Out of range is reported where the number starts.
+                                           BadJsonCase{"NumberTooLarge", "{\"levels\": [\n  {\"level\": 1,\n   \"duration\": 1e999}]}", 3, 16},
+                                           BadJsonCase{"TooDeep", "{\"levels\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", 1, 75}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(beatDatabase, TheRefusalsSayWhatWasRefused) {
+  BeatJsonReport report;
+  EXPECT_FALSE(BeatLevelDatabase::FromJson("[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", &report));
+  EXPECT_EQ(report.reason, "arrays and objects nested deeper than 64 levels");
+  EXPECT_EQ(report.column, 65);
+  // Brackets inside strings are text, not nesting.
+  EXPECT_TRUE(BeatLevelDatabase::FromJson("{\"id\": \"" + std::string(200, '[') + "\"}", &report)) << report.error;
+
+  const std::string huge(BeatLevelDatabase::kMaxJsonBytes + 1, ' ');
+  EXPECT_FALSE(BeatLevelDatabase::FromJson(huge, &report));
+  EXPECT_NE(report.reason.find("may be at most 16777216 bytes"), std::string::npos) << report.reason;
+
+  // An unterminated string of a megabyte is not quoted whole in the message.
+  const std::string open = "{\"levels\": \"" + std::string(1 << 20, 'x');
+  EXPECT_FALSE(BeatLevelDatabase::FromJson(open, &report));
+  EXPECT_LT(report.error.size(), 300u);
+  EXPECT_NE(report.reason.find("more bytes)"), std::string::npos) << report.reason;
+}
+
+// nlohmann takes a NUL for the end of the text: a good database followed by "\0garbage" read as
+// valid, and the tool passed it.
+TEST(beatDatabase, ANulByteMakesTheTextInvalidWhereverItIs) {
+  const std::string good = R"({"levels": [{"level": 1, "duration": 9, "beats": []}]})";
+  for (const std::string& text : {good + std::string("\0garbage", 8), std::string("{\n  \"le\0vels\": []}", 18)}) {
+    BeatJsonReport report;
+    EXPECT_FALSE(BeatLevelDatabase::FromJson(text, &report).has_value());
+    EXPECT_NE(report.reason.find("NUL"), std::string::npos) << report.reason;
+    const size_t nul = text.find('\0');
+    const size_t lineStart = text.rfind('\n', nul) == std::string::npos ? 0 : text.rfind('\n', nul) + 1;
+    EXPECT_EQ(report.column, static_cast<int>(nul - lineStart) + 1);
+  }
+}
+
+TEST(beatDatabase, WarningsStopAtACapAndCountTheRest) {
+  std::string text = R"({"levels": [{"level": 1, "beats": [)";
+  for (int i = 0; i < 5000; ++i) text += std::string(i ? "," : "") + R"({"time": "late"})";
+  text += "]}]}";
+  BeatJsonReport report;
+  const auto db = BeatLevelDatabase::FromJson(text, &report);
+  ASSERT_TRUE(db.has_value());
+  EXPECT_EQ(db->levels[0].beats.size(), 5000u);
+  EXPECT_EQ(report.warnings.size(), BeatJsonReport::kMaxWarnings);
+  EXPECT_EQ(report.warningsNotShown, 5000u - BeatJsonReport::kMaxWarnings);
+  EXPECT_EQ(report.warnings.back().rfind("levels[0].beats[99].time: ", 0), 0u) << report.warnings.back();
+}
 
 TEST(beatDatabase, NullReportIsAllowed) {
   EXPECT_FALSE(BeatLevelDatabase::FromJson("{", nullptr).has_value());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -102,29 +104,94 @@ TEST(beatLayoutTool, CheckReportsInvalidJsonWithLineAndColumn) {
   EXPECT_EQ(r.out.rfind(path + ":2:15: invalid JSON: ", 0), 0u) << r.out;
 }
 
-TEST(beatLayoutTool, UsageErrorsAndUnreadableFilesExit2) {
-  EXPECT_EQ(RunTool("").exitCode, 2);
-  EXPECT_EQ(RunTool("frobnicate db.json").exitCode, 2);
-  EXPECT_EQ(RunTool("check").exitCode, 2);
-  EXPECT_EQ(RunTool("check " + Quote((test::TempDir() / "missing.json").string())).exitCode, 2);
-  EXPECT_EQ(RunTool("check a.json b.json").exitCode, 2);
-  // A directory opens but cannot be read: unreadable, not invalid JSON.
-  const auto dir = RunTool("check " + Quote(test::TempDir().string()));
-  EXPECT_EQ(dir.exitCode, 2) << dir.out;
-  EXPECT_NE(dir.err.find("cannot read"), std::string::npos) << dir.err;
-  EXPECT_EQ(RunTool("layout " + Quote(test::TempDir().string()) + " --stage 1").exitCode, 2);
+// A usage error is one line on stderr that names the flag, exit 2, and nothing written.
+TEST(beatLayoutTool, UsageErrorsAreOneLineNamingTheFlagAndExit2) {
   const std::string db = Quote(WriteTemp("usage.json", kSmallDb));
-  EXPECT_EQ(RunTool("layout " + db).exitCode, 2);  // no --stage
-  EXPECT_EQ(RunTool("layout " + db + " --stage x").exitCode, 2);
-  EXPECT_EQ(RunTool("layout " + db + " --stage 1 --seed").exitCode, 2);
-  EXPECT_EQ(RunTool("layout " + db + " --stage 1 --bogus").exitCode, 2);
-  const auto unknownField = RunTool("layout " + db + " --stage 1 --set riskyspacing=3");
-  EXPECT_EQ(unknownField.exitCode, 2);
-  EXPECT_NE(unknownField.err.find("unknown BeatLayoutSettings field \"riskyspacing\""), std::string::npos);
-  EXPECT_EQ(RunTool("layout " + db + " --stage 1 --set riskyMinZSpacing=abc").exitCode, 2);
-  EXPECT_EQ(RunTool("plot " + db + " --stage 1").exitCode, 2);  // no --out
-  EXPECT_EQ(RunTool("plot " + db + " --out x.svg").exitCode, 2);  // neither --stage nor --curve
+  const std::string out = (test::TempDir() / "usage-out.svg").string();
+  std::filesystem::remove(out);
+  struct Case {
+    std::string args;
+    std::string named;  // what the line must name
+  };
+  const Case cases[] = {
+      {"", "no command"},
+      {"frobnicate db.json", "\"frobnicate\""},
+      {"check", "no database file"},
+      {"check a.json b.json", "\"b.json\""},
+      {"layout " + db, "--stage"},
+      {"layout " + db + " --stage x", "--stage"},
+      {"layout " + db + " --stage 99999999999", "--stage"},
+      {"layout " + db + " --stage 1 --seed", "--seed needs a value"},
+      {"layout " + db + " --stage 1 --seed -5000000000", "--seed"},
+      {"layout " + db + " --stage 1 --bogus", "\"--bogus\""},
+      {"layout " + db + " --stage 1 --start 1e39", "--start"},
+      {"layout " + db + " --stage 1 --finish nan", "--finish"},
+      {"layout " + db + " --stage 1 --set riskyspacing=3", "unknown BeatLayoutSettings field \"riskyspacing\""},
+      {"layout " + db + " --stage 1 --set riskyMinZSpacing=abc", "--set riskyMinZSpacing"},
+      {"layout " + db + " --stage 1 --set jumpPadFullChance=1.5", "--set jumpPadFullChance needs a number from 0 to 1"},
+      {"plot " + db + " --stage 1", "--out"},
+      {"plot " + db + " --out " + Quote(out), "--stage S and --curve"},
+      {"plot " + db + " --stage z --out " + Quote(out), "--stage"},
+      {"estimate " + db + " --stage", "--stage needs a value"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args;
+    EXPECT_TRUE(r.out.empty()) << c.args << ": " << r.out;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.args << ": " << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(RunTool("--help").exitCode, 0);
+}
+
+// A file that cannot be read (or written) is one line naming it and the reason, exit 1.
+TEST(beatLayoutTool, UnreadableFilesAreOneLineNamingTheFileAndExit1) {
+  const std::string missing = (test::TempDir() / "missing.json").string();
+  const std::string folder = test::TempDir().string();
+  const std::string db = Quote(WriteTemp("files.json", kSmallDb));
+  struct Case {
+    std::string args;
+    std::string line;  // the start of the one line on stderr
+  };
+  const Case cases[] = {
+      {"check " + Quote(missing), "beatlayout: cannot read " + missing + ": No such file or directory"},
+      {"check " + Quote(folder), "beatlayout: cannot read " + folder + ": Is a directory"},
+      {"layout " + Quote(folder) + " --stage 1", "beatlayout: cannot read " + folder + ": Is a directory"},
+      {"estimate " + Quote(missing) + " --stage 1", "beatlayout: cannot read " + missing + ": No such file"},
+      {"plot " + db + " --stage 1 --out /nonexistent-dir/x.svg",
+       "beatlayout: cannot write /nonexistent-dir/x.svg: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(c.line, 0), 0u) << c.args << ": " << r.err;
+  }
+  // A file over the size limit is refused before it is read whole.
+  const std::string big = (test::TempDir() / "big.json").string();
+  std::filesystem::resize_file(WriteTemp("big.json", "{"), BeatLevelDatabase::kMaxJsonBytes + 1);
+  const auto r = RunTool("check " + Quote(big));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("may be at most 16777216 bytes"), std::string::npos) << r.err;
+}
+
+// A file with a million bad entries used to print millions of lines, one of them megabytes long.
+TEST(beatLayoutTool, CheckCapsItsLinesAndCountsTheRest) {
+  std::string text = R"({"levels": [)";
+  for (int i = 0; i < 20000; ++i) text += std::string(i ? "," : "") + R"({"level": 0, "duration": "x"})";
+  text += "]}";
+  const auto r = RunTool("check " + Quote(WriteTemp("many.json", text)));
+  EXPECT_EQ(r.exitCode, 1);
+  const auto lines = std::count(r.out.begin(), r.out.end(), '\n');
+  EXPECT_EQ(lines, 101) << "100 problems and the count of the rest";
+  EXPECT_NE(r.out.find(": ... and "), std::string::npos);
+  size_t longest = 0, start = 0;
+  for (size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1) longest = std::max(longest, nl - start);
+  EXPECT_LT(longest, 400u) << "a line stays a line";
+  // Every problem is counted: 20000 type warnings, one duplicate number, one outside 1..N, 20000
+  // levels missing and 20000 durations not above 0, 20000 levels without a finish.
+  EXPECT_NE(r.err.find("80002 problems"), std::string::npos) << r.err;
 }
 
 TEST(beatLayoutTool, LayoutJsonHasExactlyTheRequestFields) {
@@ -228,7 +295,7 @@ TEST(beatLayoutTool, PlotsWriteSvg) {
   }
   EXPECT_NE(test::ReadText(level).find("Level 1"), std::string::npos);
   EXPECT_EQ(RunTool("plot " + db + " --stage 9 --out " + Quote(level)).exitCode, 0);  // stage 9 -> level 1
-  EXPECT_EQ(RunTool("plot " + db + " --stage 1 --out /nonexistent-dir/x.svg").exitCode, 2);
+  EXPECT_EQ(RunTool("plot " + db + " --stage 1 --out /nonexistent-dir/x.svg").exitCode, 1);
 }
 
 TEST(beatLayoutTool, TickStepKeepsTicksBounded) {

@@ -24,10 +24,10 @@ namespace {
 
 const BeatLevelDatabase& Shipped() {
   static const BeatLevelDatabase db = [] {
-    const auto text = beatlayout::ReadFile(test::ShippedDatabase());
-    if (!text) return BeatLevelDatabase{};
+    const auto file = beatlayout::ReadFile(test::ShippedDatabase(), BeatLevelDatabase::kMaxJsonBytes);
+    if (!file.text) return BeatLevelDatabase{};
     BeatJsonReport report;
-    auto parsed = BeatLevelDatabase::FromJson(*text, &report);
+    auto parsed = BeatLevelDatabase::FromJson(*file.text, &report);
     return parsed ? *parsed : BeatLevelDatabase{};
   }();
   return db;
@@ -35,7 +35,7 @@ const BeatLevelDatabase& Shipped() {
 
 TEST(beatShippedLevels, PassesCheck) {
   const auto loaded = beatlayout::LoadDatabase(test::ShippedDatabase());
-  ASSERT_FALSE(loaded.unreadable) << test::ShippedDatabase();
+  ASSERT_TRUE(loaded.unreadable.empty()) << test::ShippedDatabase() << ": " << loaded.unreadable;
   ASSERT_TRUE(loaded.database.has_value()) << loaded.report.error;
   const auto problems = beatlayout::CheckDatabase(*loaded.database, loaded.report);
   for (const auto& p : problems) ADD_FAILURE() << p;

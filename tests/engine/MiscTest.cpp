@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/World.h"
 
@@ -36,6 +38,46 @@ TEST(DispatcherTest, ActionsQueuedFromAnotherThreadRunOnTheNextFrame) {
   EXPECT_EQ(ranOnFrame, -1);
   world.RunFrames(1);
   EXPECT_EQ(ranOnFrame, 1);
+}
+
+// Service callbacks enqueue while the main thread drains: nothing is lost, run twice or torn.
+// The sanitizers' thread build runs this one to look for races.
+TEST(DispatcherTest, ActionsQueuedWhileFramesRunAllRunOnceOnTheMainThread) {
+  World world;
+  world.time.fixedStep = 1.0f / 60.0f;
+  constexpr int kThreads = 4, kEach = 500;
+  int ran = 0;  // touched only by actions, so only on the main thread
+  const std::thread::id main = std::this_thread::get_id();
+  bool offMain = false;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i)
+        world.dispatcher.Enqueue([&] {
+          ++ran;
+          offMain = offMain || std::this_thread::get_id() != main;
+        });
+    });
+  for (int frame = 0; frame < 100000 && ran < kThreads * kEach; ++frame) world.RunFrames(1);
+  for (std::thread& t : threads) t.join();
+  world.RunFrames(1);
+  EXPECT_EQ(ran, kThreads * kEach);
+  EXPECT_FALSE(offMain);
+  EXPECT_EQ(world.dispatcher.pending(), 0u);
+}
+
+TEST(LogTest, LinesFromManyThreadsArriveWhole) {
+  LogCapture log;
+  constexpr int kThreads = 4, kEach = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kEach; ++i) Log::Info("Worker" + std::to_string(t) + ": line " + std::to_string(i));
+    });
+  for (std::thread& t : threads) t.join();
+  ASSERT_EQ(log.lines().size(), static_cast<size_t>(kThreads * kEach));
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kEach; i += 50) EXPECT_TRUE(log.Has(LogLevel::Info, "Worker" + std::to_string(t) + ": line " + std::to_string(i)));
 }
 
 TEST(TimeTest, TimeScaleZeroFreezesScaledTimeOnly) {

@@ -235,14 +235,24 @@ TEST(save_corrupt_siblings, SecondDamageInTheSameSecondKeepsBothCopies) {
   EXPECT_EQ(contents, (std::vector<std::string>{std::string(5000, '1'), std::string(5000, '2'), std::string(5000, '3')}));
 }
 
-TEST(save_corrupt_siblings, EmptyFileIsStartedInPlaceWithoutComplaint) {
+// An empty file holds no save, but the log beside it may: SQLite would delete that log unread
+// when it opens the empty file, so the pair is set aside like any other damage.
+TEST(save_corrupt_siblings, EmptyFileIsMovedAsideWithTheLogBesideIt) {
   TempDir dir;
-  WriteFile(dir / "SaveFile.disk", "");
+  const fs::path file = dir / "SaveFile.disk";
+  WriteFile(file, "");
+  const std::string wal(4096, 'w');
+  WriteFile(file.string() + "-wal", wal);
   std::vector<std::string> log;
   SqliteSaveStore store(dir.path(), [&log](std::string_view l) { log.emplace_back(l); });
   ASSERT_TRUE(store.Save("coin", int32_t{9}).ok());
   EXPECT_EQ(store.LoadOr("coin", int32_t{0}), 9);
-  EXPECT_TRUE(log.empty()) << log.front();
+  ASSERT_EQ(log.size(), 1u);
+  const std::optional<MovedLine> m = ParseMovedLine(log[0]);
+  ASSERT_TRUE(m) << log[0];
+  EXPECT_NE(m->reason.find("the file is empty"), std::string::npos) << m->reason;
+  EXPECT_EQ(ReadFile(m->aside), "");
+  EXPECT_EQ(ReadFile(m->aside + "-wal"), wal);
 }
 
 }  // namespace

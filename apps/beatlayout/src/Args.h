@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,12 @@ struct Args {
 /// Parses argv[1..]. Options are accepted by every command; each command checks the ones it needs.
 Args ParseArgs(const std::vector<std::string>& argv);
 
-/// Usage text for --help and usage errors.
+/// Usage text for --help.
 const char* UsageText();
+
+/// Reports a usage error as one line on `err` ("beatlayout: MESSAGE (...--help...)") and returns
+/// its exit code, 2. Nothing has been written when it is called.
+int UsageError(std::ostream& err, const std::string& message);
 
 /// Parses a whole decimal integer / float; nullopt for anything else (trailing junk, overflow).
 std::optional<int64_t> ParseInteger(const std::string& text);

@@ -1,6 +1,9 @@
 #include "Commands.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "Args.h"
 #include "CheckCommand.h"
@@ -13,24 +16,26 @@ namespace beatlayout {
 namespace {
 
 int WriteFile(const std::string& path, const std::string& text, std::ostream& err) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!file) {
-    err << "beatlayout: cannot write " << path << "\n";
-    return 2;
+    err << "beatlayout: cannot write " << path << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+  const int error = errno;
+  if (!written || std::fclose(file.release()) != 0) {
+    err << "beatlayout: cannot write " << path << ": " << std::strerror(written ? errno : error) << "\n";
+    return 1;
   }
   return 0;
 }
 
 int RunPlot(const Args& args, std::ostream& out, std::ostream& err) {
   if (args.out.empty()) {
-    err << "beatlayout: plot needs --out FILE.svg\n" << UsageText();
-    return 2;
+    return UsageError(err, "plot needs --out FILE.svg");
   }
   if (args.curve == args.stage.has_value()) {
-    err << "beatlayout: plot needs exactly one of --stage S and --curve\n" << UsageText();
-    return 2;
+    return UsageError(err, "plot needs exactly one of --stage S and --curve");
   }
   const LoadedDatabase loaded = LoadDatabase(args.database);
   if (int code = ReportLoadFailure(args.database, loaded, err)) return code;
@@ -65,8 +70,7 @@ int RunPlot(const Args& args, std::ostream& out, std::ostream& err) {
 int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
   const Args args = ParseArgs(argv);
   if (!args.error.empty()) {
-    err << "beatlayout: " << args.error << "\n" << UsageText();
-    return 2;
+    return UsageError(err, args.error);
   }
   if (args.command == "-h" || args.command == "--help" || args.command == "help") {
     out << UsageText();

@@ -94,8 +94,7 @@ const beattrack::BeatLevelData* FindLevel(const Args& args, const beattrack::Bea
 
 int RunLayout(const Args& args, std::ostream& out, std::ostream& err) {
   if (!args.stage) {
-    err << "beatlayout: layout needs --stage S\n" << UsageText();
-    return 2;
+    return UsageError(err, "layout needs --stage S");
   }
   const LoadedDatabase loaded = LoadDatabase(args.database);
   if (int code = ReportLoadFailure(args.database, loaded, err)) return code;
@@ -116,8 +115,7 @@ int RunLayout(const Args& args, std::ostream& out, std::ostream& err) {
 
 int RunEstimate(const Args& args, std::ostream& out, std::ostream& err) {
   if (!args.stage) {
-    err << "beatlayout: estimate needs --stage S\n" << UsageText();
-    return 2;
+    return UsageError(err, "estimate needs --stage S");
   }
   const LoadedDatabase loaded = LoadDatabase(args.database);
   if (int code = ReportLoadFailure(args.database, loaded, err)) return code;

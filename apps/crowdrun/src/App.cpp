@@ -48,7 +48,7 @@ bool App::Start() {
     saveStore_ = std::make_unique<platform::MemorySaveStore>();
 #endif
   }
-  // The platform's store (the browser's) or the durable one, behind this session's overrides.
+  // This session's --units / --stage sit in front of the store; the saved values stay as they are.
   session_ = std::make_unique<SessionSaveStore>(options_.saveStore ? *options_.saveStore : *saveStore_);
   if (options_.units && !options_.demo) session_->Override("tesmSize", engine::SaveValue(int32_t{*options_.units}));
   if (options_.stage && !options_.demo) session_->Override("stage", engine::SaveValue(int32_t{*options_.stage}));

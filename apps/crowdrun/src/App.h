@@ -27,15 +27,15 @@ struct AppOptions {
   bool stats = false;              ///< a line of draw calls, instances and CPU times every second
   bool notch = false;              ///< a phone's notch and home bar as the safe area
   unsigned long long seed = 1;
+  /// A store the platform made (the browser's); it must outlive the App. Null: the App opens the
+  /// durable store in `saveDir`.
+  engine::SaveStore* saveStore = nullptr;
   /// The crowd's team size for this session (the save's own stays as it is); with `demo`, the
   /// demo crowd's size. None: the save's team size, or 300 runners in the demo.
   std::optional<int> units;
   std::optional<int> stage;        ///< the stage to play in this session; none: the saved stage
   bool demo = false;               ///< the decorative demo road instead of the game
   std::string autoplay;            ///< "greedy" or "random": a bot plays; empty: the player does
-  /// A store the platform made (the browser's); it must outlive the App. Null: the App opens the
-  /// durable store in `saveDir`.
-  engine::SaveStore* saveStore = nullptr;
 };
 
 class App {

@@ -6,9 +6,11 @@
 // string is none (std::nullopt). A value of the wrong JSON type keeps the default too and is
 // reported as a warning, so the designer's tool can show it; the game only needs the database.
 //
-// Text that is not valid JSON (or whose root is not an object) gives no database and an error
-// naming the line and column; reading never throws.
+// Text that is not valid JSON (or whose root is not an object), that holds a NUL byte, is longer
+// than kMaxJsonBytes or nests deeper than kMaxJsonDepth gives no database and an error naming
+// the line and column; reading never throws.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,17 +49,31 @@ struct BeatRunnerProfile {
 
 /// Where a database text failed to read, or what it held of the wrong type.
 struct BeatJsonReport {
+  /// Warnings kept in `warnings`; the rest are only counted, so a file of a million bad values
+  /// costs a count, not a million lines.
+  static constexpr size_t kMaxWarnings = 100;
+
   std::string error;                  ///< empty when the text was read; else "line L, column C: ..."
   int line = 0;                       ///< 1-based line of a parse error (0 when none)
-  int column = 0;                     ///< 1-based column of a parse error (0 when none)
+  int column = 0;                     ///< 1-based column (in bytes) of a parse error (0 when none)
   std::string reason;                 ///< the error without its position ("syntax error while parsing ...")
   std::vector<std::string> warnings;  ///< values of the wrong type, e.g. "levels[2].duration: expected a number ..."
+  size_t warningsNotShown = 0;        ///< warnings beyond the first kMaxWarnings
   bool ok() const { return error.empty(); }
+  /// Adds a warning, or counts it once kMaxWarnings are kept.
+  void Warn(std::string line);
 };
 
 /// The root record: every level of the game.
 class BeatLevelDatabase {
  public:
+  /// Longest text FromJson reads: 16 MiB. The shipped database is about 116 KB; this leaves room
+  /// for a designer's stress levels while bounding what a broken or hostile file can cost.
+  static constexpr size_t kMaxJsonBytes = size_t{16} << 20;
+  /// Deepest nesting of arrays and objects FromJson reads. The format itself needs 5 (the root,
+  /// its levels, a level, its beats, a beat).
+  static constexpr size_t kMaxJsonDepth = 64;
+
   int32_t schemaVersion = 0;                       ///< export format version; not read by the game
   std::optional<std::string> sourceProjectId;      ///< not read
   std::optional<BeatRunnerProfile> runnerProfile;  ///< none when the key is absent

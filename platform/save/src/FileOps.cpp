@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -76,6 +77,51 @@ MoveAsideResult MoveAside(const fs::path& file, std::chrono::system_clock::time_
   // The renames are done; a failed folder sync only weakens them against a power cut.
   SyncDirectory(file.parent_path());
   return {target, {}};
+}
+
+namespace {
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+uint32_t LittleEndian32(const unsigned char* p) {
+  return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[0]};
+}
+
+}  // namespace
+
+std::string WalHeaderProblem(const fs::path& file) {
+  const fs::path wal = file.string() + "-wal";
+  std::error_code ec;
+  if (!fs::is_regular_file(wal, ec)) return {};
+  const uintmax_t size = fs::file_size(wal, ec);
+  if (ec || size == 0) return {};
+
+  // The 32-byte header: magic, format version, page size, checkpoint sequence, two salts, and a
+  // checksum of the first 24 bytes in the byte order the magic's low bit names.
+  constexpr size_t kHeader = 32;
+  if (size < kHeader) return "its write-ahead log is " + std::to_string(size) + " bytes, shorter than a log header";
+  unsigned char h[kHeader];
+  std::FILE* f = std::fopen(wal.c_str(), "rb");
+  if (!f) return {};  // unreadable logs are SQLite's to report; this check only looks for damage
+  const size_t got = std::fread(h, 1, kHeader, f);
+  std::fclose(f);
+  if (got != kHeader) return {};
+
+  const uint32_t magic = BigEndian32(h);
+  if ((magic & 0xfffffffeu) != 0x377f0682u) return "its write-ahead log does not start with a log header";
+  const uint32_t pageSize = BigEndian32(h + 8);
+  if (BigEndian32(h + 4) != 3007000u || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+    return "its write-ahead log header names an unknown version or page size";
+  const bool bigEndian = (magic & 1u) != 0;
+  uint32_t s0 = 0, s1 = 0;
+  for (size_t i = 0; i < 24; i += 8) {
+    s0 += (bigEndian ? BigEndian32(h + i) : LittleEndian32(h + i)) + s1;
+    s1 += (bigEndian ? BigEndian32(h + i + 4) : LittleEndian32(h + i + 4)) + s0;
+  }
+  if (s0 != BigEndian32(h + 24) || s1 != BigEndian32(h + 28)) return "its write-ahead log header fails its checksum";
+  return {};
 }
 
 }  // namespace platform::detail

@@ -29,4 +29,11 @@ struct MoveAsideResult {
 /// found and moved again, and never a fresh file next to an old write-ahead log.
 MoveAsideResult MoveAside(const std::filesystem::path& file, std::chrono::system_clock::time_point now);
 
+/// Why the write-ahead log beside `file` cannot be SQLite's, or empty when there is none, it is
+/// empty, or its header is sound. SQLite itself would quietly treat such a log as empty and
+/// overwrite it with the next save, so whatever it held would be gone without a word.
+/// Frames are not checked: a log whose last frames fail their checksum is what a kill mid-save
+/// leaves, and SQLite rightly drops just those.
+std::string WalHeaderProblem(const std::filesystem::path& file);
+
 }  // namespace platform::detail

@@ -35,8 +35,8 @@ const char* const kStatementSql[] = {
     "SELECT type, value FROM save_values WHERE key = ?1",
     "SELECT 1 FROM save_values WHERE key = ?1",
     "SELECT key FROM save_values ORDER BY key",
-    "INSERT INTO save_values (key, type, value) VALUES (?1, ?2, ?3)"
-    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+    ("INSERT INTO save_values (key, type, value) VALUES (?1, ?2, ?3)"
+     " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"),
     "DELETE FROM save_values WHERE key = ?1",
 };
 
@@ -78,6 +78,32 @@ bool IsUnreadable(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+namespace {
+
+bool IsBusy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+}  // namespace
+
+std::string FileUri(const std::filesystem::path& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path.string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
 std::string SaveDatabase::LastError(int rc) const {
   const char* msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   return std::string(msg ? msg : "unknown error") + " (SQLite code " + std::to_string(rc) + ")";
@@ -85,16 +111,24 @@ std::string SaveDatabase::LastError(int rc) const {
 
 SaveDatabase::Check SaveDatabase::Classify(int rc, const std::string& doing) const {
   if (IsUnreadable(rc)) return {OpenFailure::kUnreadable, LastError(rc)};
-  return {OpenFailure::kError, doing + ": " + LastError(rc)};
+  return {IsBusy(rc) ? OpenFailure::kBusy : OpenFailure::kError, doing + ": " + LastError(rc)};
 }
 
-SaveDatabase::OpenResult SaveDatabase::Open(const std::filesystem::path& path, bool durable, bool writeAheadLog) {
+SaveDatabase::OpenResult SaveDatabase::Open(const std::filesystem::path& path, bool durable, OpenMode mode,
+                                            bool writeAheadLog) {
   std::error_code ec;
   const bool existed = std::filesystem::exists(path, ec);
 
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc;
+  if (mode == OpenMode::kReadWrite) {
+    rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  } else {
+    const std::string uri = FileUri(path) + (mode == OpenMode::kSnapshot ? "?immutable=1" : "");
+    rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  }
   std::unique_ptr<SaveDatabase> db(new SaveDatabase(raw));  // closes the handle on every path
+  db->readOnly_ = mode != OpenMode::kReadWrite;
   if (rc != SQLITE_OK) return {nullptr, OpenFailure::kError, "cannot open: " + db->LastError(rc)};
 
   sqlite3_extended_result_codes(raw, 1);
@@ -106,8 +140,9 @@ SaveDatabase::OpenResult SaveDatabase::Open(const std::filesystem::path& path, b
   // moved aside keeps its WAL beside it exactly as found.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  Check check = db->CheckOrCreate(durable, writeAheadLog);
+  Check check = db->CheckOrCreate(durable, mode, writeAheadLog);
   if (check.failure != OpenFailure::kNone) return {nullptr, check.failure, std::move(check.reason)};
+  if (mode != OpenMode::kReadWrite) return {std::move(db), OpenFailure::kNone, {}};
 
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   // SQLite syncs the folder for its WAL and journal, not for a new main file: do it here, so a
@@ -121,7 +156,7 @@ SaveDatabase::~SaveDatabase() {
   sqlite3_close_v2(db_);
 }
 
-SaveDatabase::Check SaveDatabase::CheckOrCreate(bool durable, bool writeAheadLog) {
+SaveDatabase::Check SaveDatabase::CheckOrCreate(bool durable, OpenMode mode, bool writeAheadLog) {
   int64_t appId = 0, version = 0, objects = 0;
   int rc = QueryInt(db_, "PRAGMA application_id", &appId);
   if (rc == SQLITE_OK) rc = QueryInt(db_, "PRAGMA user_version", &version);
@@ -136,6 +171,11 @@ SaveDatabase::Check SaveDatabase::CheckOrCreate(bool durable, bool writeAheadLog
       return {OpenFailure::kUnreadable, "save format version " + std::to_string(version) +
                                             ", this build reads version " + std::to_string(kFormatVersion)};
     if (Check c = CheckExisting(); c.failure != OpenFailure::kNone) return c;
+  }
+  // A file opened to be read only is not set up: that is the next read-write open's job.
+  if (mode != OpenMode::kReadWrite) {
+    if (fresh) return {OpenFailure::kError, "it holds no saves yet and cannot be written"};
+    return {};
   }
 
   if (Check c = ConfigureJournal(durable, writeAheadLog); c.failure != OpenFailure::kNone) return c;
@@ -187,9 +227,10 @@ SaveDatabase::Check SaveDatabase::ConfigureJournal(bool durable, bool writeAhead
   std::vector<std::string> mode;
   int rc = QueryRows(db_, writeAheadLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", &mode);
   if (rc != SQLITE_OK) return Classify(rc, "cannot set the journal mode");
+  // A copy: a string_view of the conditional would point into a temporary gone by the next line.
   const std::string m = mode.empty() ? std::string() : mode.front();
   if (m != "wal" && m != "delete" && m != "truncate" && m != "persist")
-    return {OpenFailure::kError, "journal mode '" + std::string(m) + "' is not crash safe"};
+    return {OpenFailure::kError, "journal mode '" + m + "' is not crash safe"};
 
   for (const char* sql : {durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF",
                           "PRAGMA fullfsync = ON", "PRAGMA checkpoint_fullfsync = ON"}) {

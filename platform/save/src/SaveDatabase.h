@@ -30,7 +30,18 @@ class StatementUse {
 enum class OpenFailure {
   kNone,
   kUnreadable,  ///< the file's content is bad: not a database, another layout, damaged pages
-  kError,       ///< the disk, permissions or a lock got in the way; the file may be fine
+  kBusy,        ///< another connection holds a lock on it; the file may be fine
+  kError,       ///< the disk or permissions got in the way; the file may be fine
+};
+
+enum class OpenMode {
+  kReadWrite,  ///< the normal mode: created when missing, journal set up, every save durable
+  /// Read only, for a file the normal mode could not open (its folder read-only, the disk full):
+  /// the player's progress can still be shown while saves wait. Nothing is created or changed.
+  kReadOnly,
+  /// Read only and assuming nobody else changes the file, which lets SQLite skip its
+  /// shared-memory index; only used when no write-ahead log holds saves that it would then miss.
+  kSnapshot,
 };
 
 /// The stored type names, indexed like engine::SaveValue's alternatives.
@@ -52,16 +63,19 @@ class SaveDatabase {
     std::string reason;
   };
 
-  /// Opens or creates the file at `path` and checks it before anything is written to it.
-  /// `durable` false turns fsync off (benchmarks only); `writeAheadLog` false keeps the rollback
-  /// journal, so the main file holds every commit.
-  static OpenResult Open(const std::filesystem::path& path, bool durable, bool writeAheadLog = true);
+  /// Opens (in kReadWrite also creates) the file at `path` and checks it before anything is
+  /// written to it. `durable` false turns fsync off (benchmarks only); `writeAheadLog` false keeps
+  /// the rollback journal, so the main file holds every commit.
+  static OpenResult Open(const std::filesystem::path& path, bool durable, OpenMode mode = OpenMode::kReadWrite,
+                         bool writeAheadLog = true);
 
   ~SaveDatabase();
   SaveDatabase(const SaveDatabase&) = delete;
   SaveDatabase& operator=(const SaveDatabase&) = delete;
 
   sqlite3* handle() const { return db_; }
+  /// True when opened in one of the read-only modes: saves need a handle opened anew.
+  bool readOnly() const { return readOnly_; }
   sqlite3_stmt* selectValue() const { return stmts_[0]; }  ///< ?1 key -> type, value
   sqlite3_stmt* selectKey() const { return stmts_[1]; }    ///< ?1 key -> a row when present
   sqlite3_stmt* selectKeys() const { return stmts_[2]; }   ///< every key, in byte order
@@ -77,7 +91,7 @@ class SaveDatabase {
     OpenFailure failure = OpenFailure::kNone;
     std::string reason;
   };
-  Check CheckOrCreate(bool durable, bool writeAheadLog);
+  Check CheckOrCreate(bool durable, OpenMode mode, bool writeAheadLog);
   Check CheckExisting();
   Check ConfigureJournal(bool durable, bool writeAheadLog);
   Check CreateSchema();
@@ -85,10 +99,14 @@ class SaveDatabase {
   Check Classify(int rc, const std::string& doing) const;
 
   sqlite3* db_;
+  bool readOnly_ = false;
   sqlite3_stmt* stmts_[5] = {};
 };
 
 /// True for results that say the file's content is bad rather than the disk or a lock.
 bool IsUnreadable(int rc);
+
+/// "file:" URI of a path, with the characters a URI gives a meaning escaped.
+std::string FileUri(const std::filesystem::path& path);
 
 }  // namespace platform::detail

@@ -97,6 +97,9 @@ std::optional<SaveValue> DecodeValue(sqlite3_stmt* stmt) {
 struct SqliteSaveStore::Impl {
   SqliteSaveStoreOptions options;
   std::map<std::string, std::unique_ptr<SaveDatabase>, std::less<>> open;
+  // The last open failure logged per file: a caller that retries every save or every few
+  // seconds gets one line per new reason, not one per attempt.
+  std::map<std::string, std::string, std::less<>> lastFailure;
 
   // What a lookup of a file's handle found. `db` null and `error` empty: the file does not exist.
   struct Access {
@@ -104,39 +107,86 @@ struct SqliteSaveStore::Impl {
     std::string error;
   };
 
+  enum class Use {
+    kRead,   ///< a read-only handle will do; a missing file is not created
+    kWrite,  ///< needs a handle that can write; the folder and file are created when missing
+  };
+
   fs::path PathOf(std::string_view file) const { return options.directory / fs::path(std::string(file)); }
 
   void Log(const std::string& line) const { options.errorSink(line); }
 
-  // The cached handle of `file`; opened (and created when `create`) on first use.
-  Access Get(std::string_view file, bool create) {
-    if (auto it = open.find(file); it != open.end()) return {it->second.get(), {}};
+  // The cached handle of `file`; opened (and, for a write, created) on first use. A handle that
+  // could only be opened read-only serves reads, and each write tries a read-write open again.
+  Access Get(std::string_view file, Use use) {
+    auto cached = open.find(file);
+    if (cached != open.end() && (use == Use::kRead || !cached->second->readOnly())) return {cached->second.get(), {}};
     if (auto problem = NameProblem(file)) return {nullptr, *problem};
 
     const fs::path path = PathOf(file);
     std::error_code ec;
-    if (!create && !fs::exists(path, ec)) return {};
-    if (create) {
+    const fs::file_status status = fs::status(path, ec);
+    const bool exists = fs::exists(status);
+    if (!exists && use == Use::kRead) return {};
+    // SQLite would refuse a folder anyway, but a FIFO could block an open for good.
+    if (exists && !fs::is_regular_file(status))
+      return Failed(file, "cannot open save file " + Quoted(path.string()) + ": it is " +
+                              (fs::is_directory(status) ? "a folder" : "not a regular file") + ", not a save file");
+    if (use == Use::kWrite) {
       fs::create_directories(options.directory, ec);
-      if (ec) return Failed("cannot create the save folder " + Quoted(options.directory.string()) + ": " + ec.message());
+      if (ec)
+        return Failed(file, "cannot create the save folder " + Quoted(options.directory.string()) + ": " + ec.message());
+    }
+    if (exists) {
+      if (std::string damage = DamageBeforeOpen(path); !damage.empty()) {
+        if (auto moved = SetAside(file, path, damage); !moved.empty()) return {nullptr, moved};
+      }
     }
 
-    SaveDatabase::OpenResult r = SaveDatabase::Open(path, options.durable, options.writeAheadLog);
+    SaveDatabase::OpenResult r = SaveDatabase::Open(path, options.durable, detail::OpenMode::kReadWrite, options.writeAheadLog);
     if (r.failure == OpenFailure::kUnreadable) {
-      if (auto moved = SetAside(path, r.reason); !moved.empty()) return {nullptr, moved};
-      r = SaveDatabase::Open(path, options.durable, options.writeAheadLog);
+      if (auto moved = SetAside(file, path, r.reason); !moved.empty()) return {nullptr, moved};
+      r = SaveDatabase::Open(path, options.durable, detail::OpenMode::kReadWrite, options.writeAheadLog);
     }
+    if (r.failure == OpenFailure::kError && use == Use::kRead) r = OpenToRead(path, std::move(r));
     if (r.failure != OpenFailure::kNone)
-      return Failed("cannot open save file " + Quoted(path.string()) + ": " + r.reason);
+      return Failed(file, "cannot open save file " + Quoted(path.string()) + ": " + r.reason);
 
+    lastFailure.erase(std::string(file));
     SaveDatabase* db = r.db.get();
-    open.emplace(std::string(file), std::move(r.db));
+    open.insert_or_assign(std::string(file), std::move(r.db));
     return {db, {}};
+  }
+
+  // Damage SQLite itself would not report, and would then make worse. An empty file and a
+  // write-ahead log beside it: SQLite deletes such a log unread. A log whose header is broken:
+  // SQLite ignores it and overwrites it with the next save.
+  static std::string DamageBeforeOpen(const fs::path& path) {
+    std::error_code ec;
+    if (fs::file_size(path, ec) == 0 && !ec) return "the file is empty";
+    if (std::string wal = detail::WalHeaderProblem(path); !wal.empty()) return wal;
+    return {};
+  }
+
+  // After a read-write open failed for a reason other than a lock (the folder read-only, the
+  // disk full): opens the file read-only, so the player's progress can be read while saves wait.
+  // A snapshot open needs no shared-memory file, but would miss saves in a write-ahead log, so
+  // it is used only when there are none.
+  SaveDatabase::OpenResult OpenToRead(const fs::path& path, SaveDatabase::OpenResult failed) {
+    SaveDatabase::OpenResult r = SaveDatabase::Open(path, options.durable, detail::OpenMode::kReadOnly);
+    if (r.failure == OpenFailure::kNone || r.failure == OpenFailure::kUnreadable) return r;
+    std::error_code ec;
+    const fs::path wal = path.string() + "-wal";
+    const bool walHoldsFrames = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+    if (walHoldsFrames || ec) return failed;
+    r = SaveDatabase::Open(path, options.durable, detail::OpenMode::kSnapshot);
+    return r.failure == OpenFailure::kNone || r.failure == OpenFailure::kUnreadable ? std::move(r) : std::move(failed);
   }
 
   // Moves an unreadable file out of the way; an error message when that was not possible, in
   // which case the file stays where it is and nothing is written to it.
-  std::string SetAside(const fs::path& path, const std::string& reason) {
+  std::string SetAside(std::string_view file, const fs::path& path, const std::string& reason) {
+    if (auto it = open.find(file); it != open.end()) open.erase(it);  // a read-only handle on the old file
     detail::MoveAsideResult moved = detail::MoveAside(path, std::chrono::system_clock::now());
     if (!moved.error.empty()) {
       std::string line = "SqliteSaveStore: save file " + Quoted(path.string()) + " is unreadable (" + reason +
@@ -149,8 +199,12 @@ struct SqliteSaveStore::Impl {
     return {};
   }
 
-  Access Failed(std::string message) const {
-    Log("SqliteSaveStore: " + message);
+  Access Failed(std::string_view file, std::string message) {
+    auto [it, added] = lastFailure.try_emplace(std::string(file));
+    if (added || it->second != message) {
+      it->second = message;
+      Log("SqliteSaveStore: " + message);
+    }
     return {nullptr, std::move(message)};
   }
 
@@ -192,7 +246,7 @@ bool SqliteSaveStore::FileExists(std::string_view file) {
 }
 
 SaveResult<std::vector<std::string>> SqliteSaveStore::ListKeys(std::string_view file) {
-  Impl::Access a = impl_->Get(file, false);
+  Impl::Access a = impl_->Get(file, Impl::Use::kRead);
   if (!a.error.empty()) return {std::nullopt, a.error};
   std::vector<std::string> keys;
   if (!a.db) return {std::move(keys), {}};
@@ -207,7 +261,7 @@ SaveResult<std::vector<std::string>> SqliteSaveStore::ListKeys(std::string_view 
 }
 
 SaveResult<SaveValue> SqliteSaveStore::Load(std::string_view key, std::string_view file) {
-  Impl::Access a = impl_->Get(file, false);
+  Impl::Access a = impl_->Get(file, Impl::Use::kRead);
   if (!a.error.empty()) return {std::nullopt, a.error};
   const std::string absent = "no key " + Quoted(key) + " in save file " + Quoted(file);
   if (!a.db) return {std::nullopt, absent};
@@ -227,7 +281,7 @@ SaveResult<SaveValue> SqliteSaveStore::Load(std::string_view key, std::string_vi
 }
 
 SaveStatus SqliteSaveStore::Save(std::string_view key, const SaveValue& value, std::string_view file) {
-  Impl::Access a = impl_->Get(file, true);
+  Impl::Access a = impl_->Get(file, Impl::Use::kWrite);
   if (!a.db) return SaveStatus::Fail(a.error);
 
   int rc;
@@ -244,7 +298,7 @@ SaveStatus SqliteSaveStore::Save(std::string_view key, const SaveValue& value, s
 }
 
 bool SqliteSaveStore::KeyExists(std::string_view key, std::string_view file) {
-  Impl::Access a = impl_->Get(file, false);
+  Impl::Access a = impl_->Get(file, Impl::Use::kRead);
   if (!a.db) return false;
   int rc;
   {
@@ -262,9 +316,10 @@ bool SqliteSaveStore::KeyExists(std::string_view key, std::string_view file) {
 }
 
 SaveStatus SqliteSaveStore::DeleteKey(std::string_view key, std::string_view file) {
-  Impl::Access a = impl_->Get(file, false);
+  Impl::Access a = impl_->Get(file, Impl::Use::kRead);
   if (!a.error.empty()) return SaveStatus::Fail(a.error);
   if (!a.db) return SaveStatus::Ok();  // no file, so no key: nothing to do, and no file created
+  if (a.db->readOnly() && !(a = impl_->Get(file, Impl::Use::kWrite)).db) return SaveStatus::Fail(a.error);
   int rc;
   {
     StatementUse use(a.db->erase());
@@ -276,7 +331,7 @@ SaveStatus SqliteSaveStore::DeleteKey(std::string_view key, std::string_view fil
 }
 
 SaveResult<SaveFileSettings> SqliteSaveStore::Settings(std::string_view file) {
-  Impl::Access a = impl_->Get(file, false);
+  Impl::Access a = impl_->Get(file, Impl::Use::kRead);
   if (!a.error.empty()) return {std::nullopt, a.error};
   if (!a.db) return {std::nullopt, "save file " + Quoted(file) + " does not exist"};
   SaveFileSettings s;
