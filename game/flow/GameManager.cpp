@@ -11,6 +11,7 @@
 #include "game/crowd/CameraController.h"
 #include "game/crowd/ChibiManager.h"
 #include "game/crowd/tweeners/ChibiTweener.h"
+#include "game/flow/ReviewKeys.h"
 #include "game/flow/UIManager.h"
 #include "game/stage/TrackObjectPool.h"
 
@@ -96,7 +97,39 @@ void GameManager::StartAnalytics() {
   });
 }
 
+void GameManager::ShowReviewPanel() {
+  const int32_t s = Stage;
+  if (s != 3 && s != 7) return;
+  // The review flags live in the store's default file, not in the save cache.
+  engine::SaveStore* store = world().saveStore;
+  if (!store) {
+    engine::Log::Warning("GameManager: no save store, the review prompt is skipped");
+    return;
+  }
+  const std::string firstAttempt = ReviewKeys::FirstAttempt(s);
+  if (store->KeyExists(firstAttempt)) {
+    engine::Log::Info("UIManager: Review panel not shown - Stage " + std::to_string(s) + " is a retry");
+    return;
+  }
+  store->Save(firstAttempt, true);
+  if (store->LoadOr(ReviewKeys::ReviewCompleted, false)) {
+    engine::Log::Info("UIManager: Review panel not shown - User already completed review");
+    return;
+  }
+  if (s == 7 && !store->LoadOr(ReviewKeys::Stage4ReviewDeclined, false)) {
+    engine::Log::Info("UIManager: Review panel not shown at Stage 7 - User accepted at Stage 4");
+    return;
+  }
+  engine::Log::Info("UIManager: Showing review panel at Stage " + std::to_string(s));
+  if (engine::GameObject* panel = reviewPanel.get()) {
+    panel->SetActive(true);
+  } else {
+    engine::Log::Warning("GameManager: reviewPanel is not set, the review prompt cannot show");
+  }
+}
+
 void GameManager::Start() {
+  ShowReviewPanel();
   if (UIManager* ui = UIManager::TryInstance(world())) ui->CoinTextUpdate();
   ChangeSkyBox();
 }

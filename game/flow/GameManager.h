@@ -85,6 +85,11 @@ class GameManager : public Singleton<GameManager> {
   int GetRandomIndexBasedOnProbability() const;
   /// The index for a draw r: 0 below 0.8, 1 below 0.9, else 2.
   static int SkyBoxIndexForDraw(float r);
+  /// The review prompt panel (hidden at start), shown by ShowReviewPanel.
+  engine::Ref<engine::GameObject> reviewPanel;
+  /// Before the first frame: shows the review prompt on the first attempt at stage 3, and at
+  /// stage 7 after a no at stage 3, unless the player has already reviewed or declined twice.
+  void ShowReviewPanel();
 
  private:
   void LoadProgress();

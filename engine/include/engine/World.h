@@ -60,6 +60,14 @@ class World {
   SaveStore* saveStore = nullptr;
   /// The analytics and messaging service, or none (the game then runs without it).
   AnalyticsSdk* analytics = nullptr;
+  // The other third-party services, each declared in its own header (engine/Ads.h,
+  // engine/Consent.h, engine/Review.h), so only their users pay for including them.
+  /// The ads service, or none (the game then shows no ads).
+  class AdsSdk* ads = nullptr;
+  /// The consent service, or none (consent is then never gathered).
+  class ConsentSdk* consent = nullptr;
+  /// The in-app store review service, or none (the store page opens instead).
+  class ReviewService* review = nullptr;
 
   // ---- Objects ----
   /// A new empty active object at the root of the active scene (the building scene while a builder runs).

@@ -1,0 +1,171 @@
+#pragma once
+// The ads service: banner, interstitial, rewarded, rewarded interstitial and app-open ads. The
+// engine only knows this interface; platform/services holds a local house-ad network behind it.
+//
+// Threads. Like the real SDKs, a service may answer on threads of its own: load callbacks, ad
+// events and the earned-reward callback can all arrive off the main thread. Handlers that touch
+// scene objects hand their work to World::dispatcher. Every event list here is safe to subscribe
+// to and raise from any thread.
+//
+// Lifetime. An ad handle stays usable (CanShowAd false) after Destroy; the service keeps its own
+// reference while an ad is on screen.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class AdFormat { Banner, Interstitial, Rewarded, RewardedInterstitial, AppOpen };
+
+/// "banner", "interstitial", "rewarded", "rewarded-interstitial", "app-open".
+const char* AdFormatName(AdFormat format);
+
+/// The unit ids the house network publishes for tests: they always serve test ads, marked as such.
+namespace AdTestUnits {
+inline constexpr const char* kBanner = "house-test/banner";
+inline constexpr const char* kInterstitial = "house-test/interstitial";
+inline constexpr const char* kRewarded = "house-test/rewarded";
+inline constexpr const char* kRewardedInterstitial = "house-test/rewarded-interstitial";
+inline constexpr const char* kAppOpen = "house-test/app-open";
+}  // namespace AdTestUnits
+
+/// What an ad is requested with: optional targeting keywords.
+struct AdRequest {
+  std::vector<std::string> keywords;
+};
+
+/// A load or show failure as the service reports it.
+struct AdError {
+  int code = 0;
+  std::string domain;
+  std::string message;
+  /// "Code: 3, Domain: house.ads, Message: No fill."
+  std::string ToString() const;
+};
+
+/// Where a served ad came from, for log lines.
+struct ResponseInfo {
+  std::string responseId;
+  std::string adapter;
+  std::string ToString() const;
+};
+
+/// Revenue of one impression: micros of the currency.
+struct AdValue {
+  int64_t value = 0;
+  std::string currencyCode;
+};
+
+struct AdReward {
+  std::string type;
+  double amount = 0;
+};
+
+/// A list of handlers that any thread may subscribe to and raise. Raise calls a snapshot of the
+/// handlers outside the lock, so a handler may subscribe more handlers or raise other events.
+template <class... Args>
+class AdEvent {
+ public:
+  AdEvent() = default;
+  AdEvent(const AdEvent&) = delete;
+  AdEvent& operator=(const AdEvent&) = delete;
+
+  void Subscribe(std::function<void(Args...)> handler) {
+    if (!handler) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    handlers_.push_back(std::move(handler));
+  }
+  void Raise(Args... args) const {
+    std::vector<std::function<void(Args...)>> snapshot;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      snapshot = handlers_;
+    }
+    for (auto& h : snapshot) h(args...);
+  }
+  size_t handlerCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handlers_.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::function<void(Args...)>> handlers_;
+};
+
+/// A loaded full-screen ad (interstitial, rewarded, rewarded interstitial or app open).
+class FullScreenAd {
+ public:
+  virtual ~FullScreenAd() = default;
+  virtual AdFormat format() const = 0;
+  /// False once shown, destroyed or expired: such an ad can never be shown.
+  virtual bool CanShowAd() const = 0;
+  /// Shows an interstitial or app-open ad (main thread).
+  virtual void Show() = 0;
+  /// Shows a rewarded format (main thread). `onUserEarnedReward` runs at most once per show,
+  /// possibly on another thread, before or after the closed event.
+  virtual void Show(std::function<void(const AdReward&)> onUserEarnedReward) = 0;
+  /// Frees the ad; any thread.
+  virtual void Destroy() = 0;
+  virtual ResponseInfo GetResponseInfo() const = 0;
+
+  AdEvent<const AdValue&> OnAdPaid;
+  AdEvent<> OnAdImpressionRecorded;
+  AdEvent<> OnAdClicked;
+  AdEvent<> OnAdFullScreenContentOpened;
+  AdEvent<> OnAdFullScreenContentClosed;
+  AdEvent<const AdError&> OnAdFullScreenContentFailed;
+};
+
+enum class AdPosition { Top, Bottom };
+
+/// Banner size in density-independent points.
+struct AdSize {
+  int width = 320;
+  int height = 50;
+  static AdSize Banner() { return {320, 50}; }
+};
+
+/// A banner strip; shown as soon as it has loaded, until hidden or destroyed.
+class BannerView {
+ public:
+  virtual ~BannerView() = default;
+  virtual void LoadAd(const AdRequest& request) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void Destroy() = 0;
+  virtual ResponseInfo GetResponseInfo() const = 0;
+
+  AdEvent<> OnBannerAdLoaded;
+  AdEvent<const AdError&> OnBannerAdLoadFailed;
+  AdEvent<const AdValue&> OnAdPaid;
+  AdEvent<> OnAdImpressionRecorded;
+  AdEvent<> OnAdClicked;
+  AdEvent<> OnAdFullScreenContentOpened;
+  AdEvent<> OnAdFullScreenContentClosed;
+};
+
+struct AdInitializationStatus {
+  bool ready = true;
+};
+
+using AdLoadCallback = std::function<void(std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error)>;
+
+class AdsSdk {
+ public:
+  virtual ~AdsSdk() = default;
+  /// Starts the service; `onComplete` may run on another thread.
+  virtual void Initialize(std::function<void(const AdInitializationStatus&)> onComplete) = 0;
+  /// Loads one full-screen ad; any thread. `done` runs exactly once, possibly on another thread,
+  /// with an ad or with an error.
+  virtual void Load(AdFormat format, const std::string& unitId, const AdRequest& request, AdLoadCallback done) = 0;
+  /// A banner view that loads into the given position (main thread).
+  virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, AdPosition position) = 0;
+};
+
+}  // namespace engine
