@@ -34,6 +34,7 @@ bool ReadPngSize(const std::string& path, int& w, int& h) {
 }  // namespace
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {
+  if (auto it = texts_.find(path); it != texts_.end()) return it->second;
   const std::string base = root_ + "/" + std::string(path);
   for (const char* ext : {".json", ".txt", ""}) {
     if (auto text = ReadFile(base + ext)) return text;

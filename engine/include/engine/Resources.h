@@ -32,7 +32,10 @@ class Resources {
   const std::string& root() const { return root_; }
 
   /// Text of "<path>.json", "<path>.txt" or "<path>", or nothing (with a warning) when none exists.
+  /// A text registered with RegisterText answers first.
   std::optional<std::string> LoadText(std::string_view path) const;
+  /// Serves `text` for `path` instead of the file (a tool running the game on another level file).
+  void RegisterText(std::string path, std::string text) { texts_[std::move(path)] = std::move(text); }
   /// The sprite of "<path>.png". A missing file logs a warning once and yields a sprite without
   /// texture, which the renderer draws as a plain tinted quad.
   const Sprite* LoadSprite(std::string_view path);
@@ -47,6 +50,7 @@ class Resources {
   std::deque<Sprite> sprites_;
   std::map<std::string, Sprite*, std::less<>> spriteByPath_;
   std::map<std::string, GameObject*, std::less<>> templates_;
+  std::map<std::string, std::string, std::less<>> texts_;
 };
 
 }  // namespace engine

@@ -1,0 +1,229 @@
+#include "SimSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "CountingAllocator.h"
+#include "bots/GreedyBot.h"
+#include "bots/RandomBot.h"
+#include "content/scenes/GameScene.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Road.h"
+#include "game/core/DiskCacheManager.h"
+#include "game/core/KeyStore.h"
+#include "game/crowd/ChibiManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
+#include "game/stage/BeatTrackManager.h"
+#include "headless/HeadlessRunner.h"
+#include "save/SqliteSaveStore.h"
+
+namespace sim {
+
+namespace {
+
+// After the crowd stops at the card, the grade chain runs for at most 1.0 + 1.3 + 1.6 s of bar
+// fill, 0.5 s before the premium offer or 1.3 s of card sequence. A chain that has not asked for
+// a panel well after that is not going to.
+constexpr double kCardChainLimitSeconds = 8.0;
+// Lines the game writes when a run's end panel is asked for (whether or not the scene has it yet).
+bool IsEndPanelLine(std::string_view line) {
+  return line.find("ShowCompletedPanel") != std::string_view::npos ||
+         line.find("ShowPremiumPanel") != std::string_view::npos;
+}
+
+double Percentile(std::vector<double>& v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const double rank = p * static_cast<double>(v.size() - 1);
+  return v[static_cast<size_t>(std::lround(rank))];
+}
+
+}  // namespace
+
+const char* RunResultName(RunResult result) {
+  switch (result) {
+    case RunResult::Complete: return "complete";
+    case RunResult::Failed: return "failed";
+    case RunResult::Timeout:
+    default: return "timeout";
+  }
+}
+
+SimSession::SimSession(const SimOptions& options, std::filesystem::path saveDir, std::optional<std::string> levelsText)
+    : options_(options), saveDir_(std::move(saveDir)), levelsText_(std::move(levelsText)) {
+  frameMs_.reserve(1 << 16);
+  // Info lines are the game's chatter; warnings and errors go to stderr. The end-of-run panel
+  // requests are counted whatever their level.
+  engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
+    if (IsEndPanelLine(line)) ++endLinesSeen_;
+    if (level == engine::LogLevel::Info) return;
+    std::fprintf(stderr, "%s %.*s\n", level == engine::LogLevel::Error ? "[error]" : "[warn]",
+                 static_cast<int>(line.size()), line.data());
+  });
+}
+
+SimSession::~SimSession() {
+  world_.reset();
+  store_.reset();
+  engine::Log::SetSink({});
+}
+
+void SimSession::Boot() {
+  store_ = std::make_unique<platform::SqliteSaveStore>(saveDir_);
+  world_ = std::make_unique<engine::World>();
+  engine::World& w = *world_;
+  w.saveStore = store_.get();
+  w.resources.SetRoot(options_.assets);
+  if (levelsText_) w.resources.RegisterText(game::BeatTrackManager::kLevelResource, *levelsText_);
+  w.time.fixedStep = kStep;
+  w.input.screenSize = {1080, 1920};
+  w.input.safeArea = {0, 0, 1080, 1920};
+  engine::Random::InitState(options_.seed);
+  // The save is written before the scenes read it: the game state takes the stage at creation.
+  if (options_.stage) store_->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}), store_->DefaultFile());
+  if (options_.units) store_->Save(game::KeyStore::TeamSizeKey, engine::SaveValue(int32_t{*options_.units}), store_->DefaultFile());
+  content::RegisterGameScenes(w);
+  content::BootGame(w);
+}
+
+void SimSession::PrepareSave() {
+  // Every run plays the same stage, whatever the last one did to the saved stage.
+  game::DiskCacheManager* cache = game::DiskCacheManager::Instance();
+  game::GameManager* state = game::GameManager::TryInstance(*world_);
+  if (!cache || !state) return;
+  cache->Save(game::KeyStore::StageKey, int32_t{state->Stage});
+  if (options_.units) cache->Save(game::KeyStore::TeamSizeKey, int32_t{*options_.units});
+}
+
+void SimSession::Restart() {
+  PrepareSave();
+  game::GameManager* state = game::GameManager::TryInstance(*world_);
+  if (state) state->ReStart();
+  world_->RunFrames(1);  // the reload happens at the end of this frame
+}
+
+bool SimSession::WaitForStage() {
+  // The track object pool fills itself a few objects per frame; the stage builder waits for it.
+  for (int i = 0; i < 100000; ++i) {
+    game::BeatTrackManager* builder = world_->FindObjectOfType<game::BeatTrackManager>(true);
+    if (builder && builder->hasSpawned()) return true;
+    world_->RunFrames(1);
+  }
+  return false;
+}
+
+void SimSession::AttachBot() {
+  bot_ = nullptr;
+  if (options_.bot == BotKind::None) return;
+  engine::GameObject& host = world_->CreateGameObject("SimBot");
+  if (options_.bot == BotKind::Random) {
+    auto& bot = host.AddComponent<RandomBot>();
+    // Its own stream, seeded from the run: the game's draws do not depend on the bot.
+    bot.random.Seed(options_.seed * 7919u + static_cast<uint64_t>(runsPlayed_));
+    bot_ = &bot;
+  } else {
+    bot_ = &host.AddComponent<GreedyBot>();
+  }
+}
+
+void SimSession::TapToStart() {
+  // A tap in the middle of the screen: the start menu's control covers it.
+  engine::Input& input = world_->input;
+  const engine::Vector2 middle{input.screenSize.x * 0.5f, input.screenSize.y * 0.5f};
+  input.Press(middle);
+  world_->RunFrames(1);
+  input.Release(middle);
+  world_->RunFrames(1);
+}
+
+RunRecord SimSession::PlayRun() {
+  if (!world_) {
+    Boot();
+  } else {
+    Restart();
+  }
+  RunRecord record;
+  if (!WaitForStage()) {
+    engine::Log::Error("crowdrun-sim: the stage was never laid out");
+    return record;
+  }
+  AttachBot();
+  game::GameManager* state = game::GameManager::TryInstance(*world_);
+  game::ChibiManager* crowd = game::ChibiManager::TryInstance(*world_);
+  if (!state || !crowd) {
+    engine::Log::Error("crowdrun-sim: the game scene has no game state or crowd");
+    return record;
+  }
+  record.stage = state->Stage;
+  TapToStart();
+  if (!state->State) engine::Log::Warning("crowdrun-sim: the tap did not start the run");
+
+  record.unitsStart = crowd->ChibiCount.Value();
+  record.unitsPeak = record.unitsStart;
+  const double startTime = world_->time.time;
+  const float halfWidth = engine::RoadMeshCreator::roadWidth;
+  const int endLinesBefore = endLinesSeen_;
+  double stoppedAt = -1.0;
+  bool finishSeen = false;
+  frameMs_.clear();
+
+  for (;;) {
+    const double elapsed = world_->time.time - startTime;
+    if (!state->Finish && crowd->ChibiCount.Value() <= 0 && !state->State) {
+      record.result = RunResult::Failed;
+      break;
+    }
+    if (state->Finish && !state->State) {
+      if (stoppedAt < 0.0) stoppedAt = elapsed;
+      const bool panelAsked = endLinesSeen_ > endLinesBefore;
+      if (panelAsked || elapsed - stoppedAt > kCardChainLimitSeconds) {
+        record.result = RunResult::Complete;
+        break;
+      }
+    }
+    if (elapsed > options_.maxSeconds) {
+      record.result = RunResult::Timeout;
+      break;
+    }
+
+    fingers_.Apply(*world_, bot_);
+    const long allocsBefore = bench::HeapAllocations();
+    const auto t0 = std::chrono::steady_clock::now();
+    world_->Frame(kStep);
+    const auto t1 = std::chrono::steady_clock::now();
+    record.allocsPerFrameMax = std::max(record.allocsPerFrameMax, bench::HeapAllocations() - allocsBefore);
+    frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    ++record.frames;
+
+    const int count = crowd->ChibiCount.Value();
+    record.unitsPeak = std::max(record.unitsPeak, count);
+    if (state->Finish && !finishSeen) {
+      finishSeen = true;
+      record.unitsAtFinish = count;
+    }
+    if (state->State && !state->Finish) {
+      int off = 0;
+      if (engine::Transform* units = crowd->chibiParent.get())
+        for (engine::Transform* u : units->children()) off += std::abs(u->position().x) > halfWidth + 1e-3f;
+      record.unitsOffRoadMax = std::max(record.unitsOffRoadMax, off);
+    }
+  }
+  fingers_.Lift(*world_);
+
+  record.seconds = world_->time.time - startTime;
+  record.walls = state->WallCount;
+  record.coinsRun = state->TempCoin;
+  record.cardGrades = crowd->CardGradeReached();
+  record.stateHash = headless::StateHash(*world_);
+  record.frameMsP50 = Percentile(frameMs_, 0.50);
+  record.frameMsP95 = Percentile(frameMs_, 0.95);
+  record.frameMsMax = frameMs_.empty() ? 0.0 : *std::max_element(frameMs_.begin(), frameMs_.end());
+  ++runsPlayed_;
+  return record;
+}
+
+}  // namespace sim

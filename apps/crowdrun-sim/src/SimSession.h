@@ -1,0 +1,57 @@
+#pragma once
+// The simulator's game: the real scenes from content/ on a headless world with a fixed step, a
+// save folder of its own, and a bot at the controls. Plays runs of one stage and records each.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Fingers.h"
+#include "SimArgs.h"
+#include "SimRun.h"
+#include "engine/World.h"
+
+namespace platform {
+class SqliteSaveStore;
+}
+
+namespace sim {
+
+class SteeringBot;
+
+class SimSession {
+ public:
+  static constexpr float kStep = 1.0f / 60.0f;
+
+  /// `levelsText` replaces the shipped level database when set.
+  SimSession(const SimOptions& options, std::filesystem::path saveDir, std::optional<std::string> levelsText);
+  ~SimSession();
+
+  /// Boots the game (first run) or restarts it (later runs), plays one run and records it.
+  RunRecord PlayRun();
+
+ private:
+  void Boot();
+  void Restart();
+  /// Writes the stage (and team size) the next run plays into the save, through the cache.
+  void PrepareSave();
+  bool WaitForStage();
+  void AttachBot();
+  void TapToStart();
+  bool RunEnded(double sinceEnd) const;
+
+  SimOptions options_;
+  std::filesystem::path saveDir_;
+  std::optional<std::string> levelsText_;
+  std::unique_ptr<platform::SqliteSaveStore> store_;
+  std::unique_ptr<engine::World> world_;
+  Fingers fingers_;
+  SteeringBot* bot_ = nullptr;  // lives in the current game scene
+  int runsPlayed_ = 0;
+  std::vector<double> frameMs_;
+  mutable int endLinesSeen_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,104 @@
+// crowdrun-sim: plays real runs of a stage headless with a bot at the controls and reports them.
+//
+//   crowdrun-sim [--stage N] [--runs K] [--seed S] [--bot none|greedy|random] [--levels FILE]
+//                [--save-dir DIR] [--units N] [--max-seconds T] [--json]
+//
+// The same scenes as the game, a fixed step of 1/60 s, no window. The same arguments give the same
+// report except the frame times. Exit 0 when the runs ran, 2 with a one-line error for a bad
+// argument or an unreadable level file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "SimArgs.h"
+#include "SimReport.h"
+#include "SimSession.h"
+#include "beattrack/BeatLevelData.h"
+
+#ifndef CROWDRUN_DEFAULT_ASSETS
+#define CROWDRUN_DEFAULT_ASSETS "assets"
+#endif
+
+namespace {
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "crowdrun-sim: %s\n", message.c_str());
+  return 2;
+}
+
+// The level file's text, or none with `error` set: it must read, and read as a level database.
+std::optional<std::string> ReadLevels(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "cannot read level file \"" + path + "\": not a readable file";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in.good() && !in.eof()) {
+    error = "cannot read level file \"" + path + "\"";
+    return std::nullopt;
+  }
+  beattrack::BeatJsonReport report;
+  if (!beattrack::BeatLevelDatabase::FromJson(text.str(), &report)) {
+    error = "level file \"" + path + "\" is not a level database: " + report.error;
+    return std::nullopt;
+  }
+  return text.str();
+}
+
+// A fresh folder under the system's temporary folder, removed when the simulator is done.
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "crowdrun-sim-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sim::SimOptions options;
+  options.assets = CROWDRUN_DEFAULT_ASSETS;
+  std::string error;
+  if (!sim::ParseSimArgs({argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0)}, options, error)) {
+    return UsageError(error + " (see --help)");
+  }
+  if (options.help) {
+    std::fputs(sim::UsageText().c_str(), stdout);
+    return 0;
+  }
+  std::optional<std::string> levels;
+  if (!options.levels.empty()) {
+    levels = ReadLevels(options.levels, error);
+    if (!levels) return UsageError(error);
+  }
+  TempDir temp;
+  std::filesystem::path saveDir = options.saveDir;
+  if (saveDir.empty()) {
+    if (temp.path.empty()) return UsageError("cannot create a temporary save folder");
+    saveDir = temp.path;
+  }
+
+  std::vector<sim::RunRecord> runs;
+  {
+    sim::SimSession session(options, saveDir, levels);
+    for (int i = 0; i < options.runs; ++i) runs.push_back(session.PlayRun());
+  }
+  const std::string report = options.json ? sim::JsonReport(options, runs) : sim::TableReport(options, runs);
+  std::fputs(report.c_str(), stdout);
+  return 0;
+}

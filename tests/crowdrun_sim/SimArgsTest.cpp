@@ -1,0 +1,60 @@
+// The simulator's command line: every flag of the table, and the bad arguments it refuses.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "SimArgs.h"
+
+namespace {
+
+bool Parse(std::vector<const char*> args, sim::SimOptions& options, std::string& error) {
+  return sim::ParseSimArgs(args, options, error);
+}
+
+}  // namespace
+
+TEST(SimArgs, EveryFlagLandsInItsOption) {
+  sim::SimOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--stage", "12", "--runs=3", "--seed", "99", "--bot", "greedy", "--levels", "l.json", "--save-dir",
+                     "/tmp/s", "--units", "40", "--max-seconds", "12.5", "--json"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.stage, 12);
+  EXPECT_EQ(o.runs, 3);
+  EXPECT_EQ(o.seed, 99u);
+  EXPECT_EQ(o.bot, sim::BotKind::Greedy);
+  EXPECT_EQ(o.levels, "l.json");
+  EXPECT_EQ(o.saveDir, "/tmp/s");
+  EXPECT_EQ(o.units, 40);
+  EXPECT_FLOAT_EQ(o.maxSeconds, 12.5f);
+  EXPECT_TRUE(o.json);
+
+  sim::SimOptions defaults;
+  ASSERT_TRUE(Parse({}, defaults, error));
+  EXPECT_FALSE(defaults.stage) << "the save decides";
+  EXPECT_EQ(defaults.runs, 1);
+  EXPECT_EQ(defaults.bot, sim::BotKind::None);
+  EXPECT_TRUE(defaults.saveDir.empty()) << "a fresh temporary folder";
+}
+
+TEST(SimArgs, BadArgumentsAreRefusedWithOneLine) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--stage", "0"},       {"--stage", "x"},      {"--runs", "0"},         {"--runs"},
+      {"--seed", "-1"},       {"--bot", "smart"},    {"--units", "0"},        {"--max-seconds", "0"},
+      {"--max-seconds", "nan"}, {"--json=yes"},      {"--frobnicate"},        {"stage"},
+  };
+  for (const auto& args : bad) {
+    sim::SimOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(args, o, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(SimArgs, TheUsageListsEveryFlagOfTheTable) {
+  const std::string usage = sim::UsageText();
+  for (const sim::SimFlag& f : sim::SimFlags())
+    if (f.name != "--help") EXPECT_NE(usage.find(std::string(f.name)), std::string::npos) << f.name;
+}
