@@ -2,6 +2,8 @@
 
 #include "content/cards/CardTables.h"
 #include "content/characters/ChibiTables.h"
+#include "content/scenes/HomeScene.h"
+#include "content/scenes/LoadingScene.h"
 #include "content/scenes/StageRoad.h"
 #include "content/templates/Layers.h"
 #include "content/ui/HudPanels.h"
@@ -141,7 +143,11 @@ GameContent::GameContent(World& world) {
 }
 
 void RegisterGameScenes(World& world, const GameSceneOptions& options) {
-  world.RegisterScene(kLoadingSceneName, [options](World& w, engine::Scene&) { BuildLoading(w, options); });
+  world.RegisterScene(kLoadingSceneName, [options](World& w, engine::Scene&) {
+    BuildLoading(w, options);
+    BuildLoadingFlow(w);
+  });
+  world.RegisterScene(kHomeSceneName, [](World& w, engine::Scene&) { BuildHomeScene(w); });
   world.RegisterScene(kGameSceneName, [options](World& w, engine::Scene&) { BuildGame(w, options); });
 }
 
@@ -149,5 +155,7 @@ void BootGame(World& world) {
   world.LoadSceneImmediately(kLoadingSceneName);
   world.LoadSceneImmediately(kGameSceneName);
 }
+
+void BootAtLoading(World& world) { world.LoadSceneImmediately(kLoadingSceneName); }
 
 }  // namespace content
