@@ -34,7 +34,7 @@ constexpr Color kBandShade{0.17f, 0.14f, 0.25f, 0.55f};
 
 // The crowd: four full rings of the hexagon, 37 runners, 7 across.
 constexpr int kHomeCrowdUnits = 37;
-constexpr float kHomeCrowdSpacing = 0.62f;
+constexpr float kHomeCrowdSpacing = 0.56f;
 constexpr float kRunnerHeight = 0.85f;
 constexpr float kStageRadius = 2.7f;
 constexpr float kStageHeight = 0.35f;
@@ -77,7 +77,7 @@ void BuildStage(engine::World& world) {
 
   GameObject& cam = world.CreateGameObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform().SetPosition({0, 4.6f, -7.4f});
+  cam.transform().SetPosition({0, 5.0f, -8.4f});
   cam.transform().SetRotation(engine::Quaternion::Euler({25, 0, 0}));
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.fieldOfView = 50;
