@@ -7,3 +7,4 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+./scripts/ci/bench-allocs.sh build/ci

@@ -2,7 +2,7 @@
 // allocations per batch are counted with a replaced operator new.
 #include <benchmark/benchmark.h>
 
-#include "CountingAllocator.h"
+#include "SteadyState.h"
 
 #include <vector>
 
@@ -84,16 +84,15 @@ void Run(benchmark::State& state, Mix mix) {
     stage.world.RunFrames(1);
     stage.ReturnBatch();
   }
-  long allocs = 0, batches = 0;
+  bench::AllocationMeter allocs;
   for (auto _ : state) {
-    const long before = bench::HeapAllocations();
+    allocs.Begin();
     stage.FetchBatch(mix);
     stage.ReturnBatch();
-    allocs += bench::HeapAllocations() - before;
-    ++batches;
+    allocs.End();
   }
-  state.counters["allocs/batch"] = static_cast<double>(allocs) / static_cast<double>(batches);
   state.counters["objects"] = kBatch;
+  allocs.ExpectNone(state, "allocs/batch");
 }
 
 void BM_FetchAndReturn1000Hazards(benchmark::State& state) { Run(state, Mix::Hazards); }
@@ -106,4 +105,4 @@ BENCHMARK(BM_FetchAndReturn1000LevelMix)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CROWDRUN_BENCHMARK_MAIN();

@@ -4,9 +4,7 @@
 // out of the timing by finishing the frame with the clock paused.
 #include <benchmark/benchmark.h>
 
-#include "CountingAllocator.h"
-
-
+#include "SteadyState.h"
 #include "demo/DemoScene.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -46,15 +44,16 @@ void Build(benchmark::State& state) {
   builder.SetOverlaySource(&ui);
   gl::DrawList list;
   builder.Build(scene.world, scene.world.gui(), {540, 960}, list);  // warm the reused buffers
-  const long before = bench::HeapAllocations();
+  bench::AllocationMeter allocs;
   for (auto _ : state) {
+    allocs.Begin();
     builder.Build(scene.world, scene.world.gui(), {540, 960}, list);
+    allocs.End();
     benchmark::DoNotOptimize(list.spriteInstances.data());
   }
   state.counters["draw_calls"] = list.drawCalls();
   state.counters["instances"] = static_cast<double>(list.instanceCount());
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(state.iterations());
+  allocs.ExpectNone(state, "allocs/frame");
 }
 BENCHMARK(Build)->Unit(benchmark::kMillisecond);
 
@@ -65,35 +64,46 @@ void BuildAndSubmit(benchmark::State& state) {
   window.hidden = true;
   window.vsync = false;
   if (!host->Open(window)) {
-    state.SkipWithError("no GL context");
+    bench::Fail(state, "no GL context");
     return;
   }
   Scene scene;
   gl::GlRenderer renderer;
   if (!renderer.Init(CROWDRUN_BENCH_ASSETS)) {
-    state.SkipWithError("renderer did not start");
+    bench::Fail(state, "renderer did not start");
     return;
   }
   renderer.SetViewport(host->drawableSize());
   gl::Image sink;
-  renderer.Render(scene.world, scene.world.gui());  // uploads meshes and textures once
-  renderer.CaptureFrame(sink);
-  double cpu = 0;
-  for (auto _ : state) {
+  // The first frames upload meshes and textures, and the driver builds its pipeline variants.
+  for (int i = 0; i < 5; ++i) {
     renderer.Render(scene.world, scene.world.gui());
-    cpu += renderer.stats().cpuMs();
+    renderer.CaptureFrame(sink);
+  }
+  bench::AllocationMeter allocs;
+  double buildMs = 0, submitMs = 0;
+  for (auto _ : state) {
+    allocs.Begin();
+    renderer.Render(scene.world, scene.world.gui());
+    allocs.End();
+    buildMs += renderer.stats().buildMs;
+    submitMs += renderer.stats().submitMs;
     state.PauseTiming();
     renderer.CaptureFrame(sink);  // waits for the rasteriser outside the measured time
     state.ResumeTiming();
   }
+  using benchmark::Counter;
   state.counters["draw_calls"] = renderer.stats().drawCalls;
   state.counters["instances"] = static_cast<double>(renderer.stats().instances);
-  state.counters["build_ms"] = renderer.stats().buildMs;
-  state.counters["submit_ms"] = renderer.stats().submitMs;
-  state.counters["cpu_ms_avg"] = cpu / static_cast<double>(state.iterations());
+  state.counters["build_ms"] = Counter(buildMs, Counter::kAvgIterations);
+  state.counters["submit_ms"] = Counter(submitMs, Counter::kAvgIterations);
+  state.counters["cpu_ms"] = Counter(buildMs + submitMs, Counter::kAvgIterations);
+  // The count covers the driver too where it uses operator new (Mesa's llvmpipe does, while it
+  // builds pipeline variants in the warm-up frames); its malloc calls are not seen.
+  allocs.ExpectNone(state, "allocs/frame");
 }
 BENCHMARK(BuildAndSubmit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CROWDRUN_BENCHMARK_MAIN();

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "CountingAllocator.h"
+#include "SteadyState.h"
 
 #include <filesystem>
 #include <optional>
@@ -186,21 +186,27 @@ void BM_StageFrameWithoutCrowd(benchmark::State& state) {
   Stage stage;
   if (!stage.Build()) {
     engine::Log::SetSink(previous);
-    state.SkipWithError("the stage could not be laid out (assets or pool missing)");
+    bench::Fail(state, "the stage could not be laid out (assets or pool missing)");
     return;
   }
   const int setupWarnings = warnings;
-  long allocs = 0, frames = 0;
+  bench::AllocationMeter allocs;
+  long frames = 0;
   for (auto _ : state) {
-    const long before = bench::HeapAllocations();
+    // A road that has run past its whole level is placed back, so every frame sees the same stage.
+    // The placement is not a frame of play: it stays out of the timing and the count.
+    if (++frames % 3000 == 0) {
+      state.PauseTiming();
+      stage.road->SetPosition({0, 0, 0});
+      stage.world.physics.ResetSweep(*stage.road);
+      state.ResumeTiming();
+    }
+    allocs.Begin();
     stage.world.Frame(1.0f / 60.0f);
-    allocs += bench::HeapAllocations() - before;
-    ++frames;
-    // A road that has run past its whole level is moved back, so every frame sees the same stage.
-    if (frames % 3000 == 0) stage.road->SetPosition({0, 0, 0});
+    allocs.End();
   }
   engine::Log::SetSink(previous);
-  state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  allocs.ExpectNone(state, "allocs/frame");
   state.counters["placed"] = stage.placed;
   state.counters["hazards"] = stage.hazardCount;
   state.counters["clusters"] = stage.clusterCount;
@@ -214,4 +220,4 @@ BENCHMARK(BM_StageFrameWithoutCrowd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CROWDRUN_BENCHMARK_MAIN();

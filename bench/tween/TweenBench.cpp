@@ -1,11 +1,12 @@
 // Tween costs: the per-frame advance of 20,000 live tweens of mixed kinds (a tenth of them inside
 // sequences), and starting plus killing 1,000 tweens every frame. Heap allocations are counted
-// with a replaced global operator new; after warm-up both must allocate nothing.
+// with a replaced global operator new; after warm-up each must allocate nothing (the binary fails
+// otherwise).
 //
 //   tween_bench [benchmark flags]     (run the release build: build/release/bench/tween/tween_bench)
 #include <benchmark/benchmark.h>
 
-#include "CountingAllocator.h"
+#include "SteadyState.h"
 
 #include <cmath>
 #include <vector>
@@ -87,17 +88,15 @@ void BM_Advance20000Tweens(benchmark::State& state) {
   for (int i = 0; i < 18000; ++i) StartOne(i, *scene.transforms[i % 5000], scene.path, &scene.sink);
   for (int i = 0; i < 500; ++i) StartSequence(tm, *scene.transforms[(i * 7) % 5000], &scene.counter);
   scene.world.RunFrames(30);  // every tween started, every sequence past its first children
-  long allocs = 0, frames = 0;
+  bench::AllocationMeter allocs;
   for (auto _ : state) {
-    const long before = bench::HeapAllocations();
+    allocs.Begin();
     tm.Advance(kStep, kStep);
-    allocs += bench::HeapAllocations() - before;
-    ++frames;
+    allocs.End();
   }
   state.counters["live"] = tm.ActiveCount();
   state.counters["slots"] = static_cast<double>(tm.Capacity());
-  state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-  if (allocs) state.SkipWithError("the steady-state advance allocated");
+  allocs.ExpectNone(state, "allocs/frame");
 }
 BENCHMARK(BM_Advance20000Tweens)->Unit(benchmark::kMicrosecond);
 
@@ -109,8 +108,14 @@ void BM_Frame20000Tweens(benchmark::State& state) {
   for (int i = 0; i < 18000; ++i) StartOne(i, *scene.transforms[i % 5000], scene.path, &scene.sink);
   for (int i = 0; i < 500; ++i) StartSequence(tm, *scene.transforms[(i * 7) % 5000], &scene.counter);
   scene.world.RunFrames(30);
-  for (auto _ : state) scene.world.RunFrames(1);
+  bench::AllocationMeter allocs;
+  for (auto _ : state) {
+    allocs.Begin();
+    scene.world.RunFrames(1);
+    allocs.End();
+  }
   state.counters["live"] = tm.ActiveCount();
+  allocs.ExpectNone(state, "allocs/frame");
 }
 BENCHMARK(BM_Frame20000Tweens)->Unit(benchmark::kMicrosecond);
 
@@ -135,20 +140,18 @@ void BM_StartAndKill1000PerFrame(benchmark::State& state) {
     scene.world.RunFrames(1);
   };
   for (int i = 0; i < 10; ++i) frame();  // warm-up: the pools reach their working size
-  long allocs = 0, frames = 0;
+  bench::AllocationMeter allocs;
   for (auto _ : state) {
-    const long before = bench::HeapAllocations();
+    allocs.Begin();
     frame();
-    allocs += bench::HeapAllocations() - before;
-    ++frames;
+    allocs.End();
   }
-  state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["slots"] = static_cast<double>(tm.Capacity());
   benchmark::DoNotOptimize(kills);
-  if (allocs) state.SkipWithError("starting and killing tweens allocated after warm-up");
+  allocs.ExpectNone(state, "allocs/frame");
 }
 BENCHMARK(BM_StartAndKill1000PerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+CROWDRUN_BENCHMARK_MAIN();

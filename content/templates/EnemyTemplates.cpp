@@ -2,11 +2,11 @@
 
 #include "content/templates/Layers.h"
 
-#include <cmath>
 #include <memory>
 
 #include "engine/Physics.h"
 #include "engine/Render.h"
+#include "engine/Spiral.h"
 #include "game/crowd/EnemyManager.h"
 #include "game/crowd/tweeners/ChibiTweener.h"
 
@@ -53,7 +53,7 @@ namespace {
 
 // Dresses `zone` (a template root or a template child) as an encounter: trigger, ring, badge, group.
 void BuildEncounter(engine::World& world, GameObject& zone, GameObject& enemyTemplate, EnemyGroupLook look) {
-  const float groupRadius = std::sqrt(static_cast<float>(kLargestGroup - 1)) * look.distanceFactor + 0.3f;
+  const float groupRadius = engine::SpiralRadius(kLargestGroup, look.distanceFactor) + 0.3f;
 
   zone.tag = "EnemyZone";
   zone.layer = kTrackLayer;

@@ -159,6 +159,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::AppendChild(Transform* child) {
+  // A parent that objects are filed in and out of without ever being read in order (a pool's
+  // container) would otherwise keep growing with gaps. Closing them when full, once they are a
+  // quarter of the list, keeps every append amortised constant time.
+  if (children_.size() == children_.capacity() && holes_ > 0 && static_cast<size_t>(holes_) * 4 >= children_.size())
+    Compact();
   child->siblingSlot_ = static_cast<int>(children_.size());
   children_.push_back(child);
 }

@@ -33,9 +33,8 @@ Bounds SphereCollider::bounds() const {
 // ---- World ----
 
 PhysicsWorld::PhysicsWorld() {
+  // Every layer meets every layer until the game writes its rules into the matrix.
   for (uint32_t& m : layerMask_) m = 0xffffffffu;
-  // Crowd units share layer 3 and never trigger each other.
-  IgnoreLayerCollision(3, 3, true);
   bucketStart_.assign(kBuckets + 1, 0);
   bucketFill_.assign(kBuckets, 0);
 }

@@ -148,8 +148,7 @@ void ChibiPool::ReturnAll() {
   for (engine::ObjectId id = activePool.Last(); id;) {
     const engine::ObjectId previous = activePool.Previous(id);
     activePool.Remove(id);
-    Ref<GameObject> handle;
-    handle.RebindId(id);
+    const Ref<GameObject> handle = Ref<GameObject>::FromId(id);
     if (GameObject* unit = handle.get()) {
       Park(*unit);
       availablePool.Push(handle);

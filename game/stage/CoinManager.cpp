@@ -51,7 +51,12 @@ void CoinManager::OnDisable() {
 
 void CoinManager::CreateCoin() {
   const GameManager* game = GameManager::Instance(world());
-  const int count = DrawCoinCount(game ? game->IncomeUpgradeCount : 0);
+  const int incomeLevel = game ? game->IncomeUpgradeCount : 0;
+  const int count = DrawCoinCount(incomeLevel);
+  // Room for the largest draw of this level: a pooled cluster then takes its coins back in
+  // without growing its child list, whatever it drew before.
+  const CountBounds bounds = CoinCountBounds(incomeLevel);
+  transform().ReserveChildren(transform().childCount() + std::max(bounds.low, bounds.high));
   if (TrackObjectPool* pool = TrackObjectPool::Instance(); pool && pool->IsInitialized()) {
     for (int i = 0; i < count; ++i)
       if (engine::GameObject* coin = pool->GetCoin(&transform())) spawnedCoins.emplace_back(coin);

@@ -1,6 +1,7 @@
 #include "game/stage/TrackObjectPool.h"
 
 #include <cassert>
+#include <iterator>
 
 #include "engine/Physics.h"
 #include "game/crowd/EnemyManager.h"
@@ -8,6 +9,7 @@
 #include "game/stage/CoinManager.h"
 #include "game/stage/GateManager.h"
 #include "game/stage/Obstacle.h"
+#include "game/stage/PooledObject.h"
 
 namespace game {
 
@@ -19,16 +21,33 @@ using engine::Transform;
 using engine::Vector3;
 
 namespace {
-constexpr std::string_view kGateKey = "Gate";
-constexpr std::string_view kGateChoiceKey = "GateChoice";
-constexpr std::string_view kEnemyEncounterKey = "EnemyEncounter";
-constexpr std::string_view kCoinManagerKey = "CoinManager";
-constexpr std::string_view kCoinKey = "Coin";
 constexpr std::string_view kObstacleKeyPrefix = "Obstacle_";
+
+// What each kind's queue writes, in Kind order. An empty line is not written.
+struct KindLines {
+  std::string_view countKey;   // also the name prefix of its objects
+  std::string_view notReady;   // error: fetched before the pool is filled, or the kind has no template
+  std::string_view destroyed;  // info: an idle entry was destroyed behind the pool's back
+  std::string_view exhausted;  // error: the queue ran dry and there is no template to copy
+  std::string_view expanded;   // info: the queue grew by one
+};
+constexpr KindLines kKindLines[] = {
+    {"Gate", "TrackObjectPool: Gate pool not initialized!", "TrackObjectPool: Found destroyed gate in pool, skipping",
+     "TrackObjectPool: Gate pool exhausted and gatePrefab is null!", "TrackObjectPool: Expanded gate pool"},
+    {"GateChoice", "TrackObjectPool: GateChoice pool not initialized!", {}, {}, {}},
+    {"EnemyEncounter", "TrackObjectPool: EnemyEncounter pool not initialized!", {}, {}, {}},
+    {"CoinManager", "TrackObjectPool: CoinManager pool not initialized!",
+     "TrackObjectPool: Found destroyed coin manager in pool, skipping",
+     "TrackObjectPool: CoinManager pool exhausted and coinManagerPrefab is null!",
+     "TrackObjectPool: Expanded coin manager pool"},
+    {"Coin", "TrackObjectPool: Coin pool not initialized!", "TrackObjectPool: Found destroyed coin in pool, skipping",
+     "TrackObjectPool: Coin pool exhausted and coinPrefab is null!", "TrackObjectPool: Expanded coin pool"},
+};
+static_assert(std::size(kKindLines) == static_cast<size_t>(TrackObjectPool::Kind::Coin) + 1);
+constexpr std::string_view kHazardDestroyedLine = "TrackObjectPool: Found destroyed object in pool, skipping";
 
 bool NameHas(const GameObject& object, std::string_view part) { return object.name.find(part) != std::string::npos; }
 }  // namespace
-
 
 // ---------------------------------------------------------------------------------------------
 // Creation
@@ -40,7 +59,7 @@ void TrackObjectPool::Awake() {
   sceneUnloadedToken_ = world().AddSceneUnloaded([self](engine::Scene& scene) {
     if (TrackObjectPool* pool = self.get()) pool->OnSceneUnloaded(scene);
   });
-  obstaclePools.clear();
+  queues.resize(kKindCount);  // hazard queues are made as their templates are met
   prefabScales.clear();
   instantiatedCounts.clear();
   Log("TrackObjectPool: Initialized");
@@ -102,78 +121,84 @@ engine::Routine TrackObjectPool::InitializePoolsProgressively(std::vector<Ref<Ga
   for (const Ref<GameObject>& entry : obstacles) {
     const GameObject* prefab = entry.get();
     if (!prefab) continue;
-    ObstaclePool& registered = RegisterObstaclePool(*prefab, obstaclePoolSize);
-    // Copies: a later registration may move the entries around while this loop waits.
-    const std::string countKey = registered.countKey;
-    const std::string name = registered.prefabName;
+    const int registered = RegisterHazardQueue(*prefab, obstaclePoolSize);
+    // A copy: a later registration may move the entries around while this loop waits.
+    const std::string name = queues[static_cast<size_t>(registered)].prefabName;
     for (int i = 0; i < obstaclePoolSize; ++i) {
       const GameObject* live = entry.get();
-      ObstaclePool* pool = live ? FindObstaclePool(*live) : nullptr;
-      if (!pool) break;
-      CreateIdle(pool->queue, *live, name, countKey);
+      const int queue = live ? FindHazardQueue(*live) : -1;
+      if (queue < 0) break;
+      CreateIdle(queue, *live, name);
       if (budgetSpent()) co_await engine::NextFrame{};
     }
   }
 
   struct KindFill {
-    std::optional<RefQueue>* queue;
+    Kind kind;
     Ref<GameObject> prefab;
     int size;
-    std::string_view countKey;
   };
   const KindFill kinds[] = {
-      {&gatePool, gate, gatePoolSize, kGateKey},
-      {&gateChoicePool, gateChoicePrefab, gateChoicePoolSize, kGateChoiceKey},
-      {&enemyEncounterPool, enemyEncounterPrefab, enemyEncounterPoolSize, kEnemyEncounterKey},
-      {&coinManagerPool, coinManager, coinManagerPoolSize, kCoinManagerKey},
-      {&coinPool, coinPrefab, coinPoolSize, kCoinKey},
+      {Kind::Gate, gate, gatePoolSize},
+      {Kind::GateChoice, gateChoicePrefab, gateChoicePoolSize},
+      {Kind::EnemyEncounter, enemyEncounterPrefab, enemyEncounterPoolSize},
+      {Kind::CoinManager, coinManager, coinManagerPoolSize},
+      {Kind::Coin, coinPrefab, coinPoolSize},
   };
   for (const KindFill& kind : kinds) {
     const GameObject* prefab = kind.prefab.get();
     if (!prefab) continue;  // a kind without a template gets no queue at all
     RecordScale(*prefab);
-    kind.queue->emplace(kind.size);
-    CountFor(kind.countKey) = 0;
+    const int queue = PlaceOf(kind.kind);
+    const std::string_view countKey = kKindLines[queue].countKey;
+    queues[static_cast<size_t>(queue)].idle.emplace(kind.size);
+    CountFor(countKey) = 0;
     for (int i = 0; i < kind.size; ++i) {
       const GameObject* live = kind.prefab.get();
       if (!live) break;
-      CreateIdle(**kind.queue, *live, kind.countKey, kind.countKey);
+      CreateIdle(queue, *live, countKey);
       if (budgetSpent()) co_await engine::NextFrame{};
     }
   }
 
   isInitialized = true;
   LogParts(std::string_view("TrackObjectPool: Initialization complete - Obstacles: "),
-           std::to_string(obstaclePools.size()), std::string_view(" types, Gates: "), std::to_string(gatePoolSize),
+           std::to_string(queues.size() - kKindCount), std::string_view(" types, Gates: "), std::to_string(gatePoolSize),
            std::string_view(", CoinManagers: "), std::to_string(coinManagerPoolSize), std::string_view(", Coins: "),
            std::to_string(coinPoolSize));
 }
 
-TrackObjectPool::ObstaclePool* TrackObjectPool::FindObstaclePool(const GameObject& prefab) {
-  for (ObstaclePool& p : obstaclePools)
-    if (p.prefab.id() == prefab.id()) return &p;
-  return nullptr;
+int TrackObjectPool::FindHazardQueue(const GameObject& prefab) const {
+  for (size_t q = kKindCount; q < queues.size(); ++q)
+    if (queues[q].prefab.id() == prefab.id()) return static_cast<int>(q);
+  return -1;
 }
 
-const TrackObjectPool::ObstaclePool* TrackObjectPool::FindObstaclePool(const GameObject& prefab) const {
-  for (const ObstaclePool& p : obstaclePools)
-    if (p.prefab.id() == prefab.id()) return &p;
-  return nullptr;
-}
-
-TrackObjectPool::ObstaclePool& TrackObjectPool::RegisterObstaclePool(const GameObject& prefab, int capacity) {
+int TrackObjectPool::RegisterHazardQueue(const GameObject& prefab, int capacity) {
   RecordScale(prefab);
   std::string countKey = std::string(kObstacleKeyPrefix) + prefab.name;
   CountFor(countKey) = 0;
-  ObstaclePool fresh{Ref<GameObject>(const_cast<GameObject*>(&prefab)), prefab.name, std::move(countKey),
-                     RefQueue(capacity)};
+  Queue fresh{Ref<GameObject>(const_cast<GameObject*>(&prefab)), prefab.name, std::move(countKey),
+              RefQueue(capacity)};
   // A template listed twice gets a new queue in its first place.
-  if (ObstaclePool* existing = FindObstaclePool(prefab)) {
-    *existing = std::move(fresh);
-    return *existing;
+  if (const int existing = FindHazardQueue(prefab); existing >= 0) {
+    queues[static_cast<size_t>(existing)] = std::move(fresh);
+    return existing;
   }
-  obstaclePools.push_back(std::move(fresh));
-  return obstaclePools.back();
+  queues.push_back(std::move(fresh));
+  return static_cast<int>(queues.size()) - 1;
+}
+
+Ref<GameObject> TrackObjectPool::TemplateOf(int queue) const {
+  if (IsHazard(queue)) return queues[static_cast<size_t>(queue)].prefab;
+  switch (static_cast<Kind>(queue)) {
+    case Kind::Gate: return gatePrefab;
+    case Kind::GateChoice: return gateChoicePrefab;
+    case Kind::EnemyEncounter: return enemyEncounterPrefab;
+    case Kind::CoinManager: return coinManagerPrefab;
+    case Kind::Coin: return coinPrefab;
+  }
+  return {};
 }
 
 void TrackObjectPool::RecordScale(const GameObject& prefab) {
@@ -207,53 +232,87 @@ int TrackObjectPool::InstantiatedCount(std::string_view countKey) const {
 }
 
 int TrackObjectPool::IdleCount(Kind kind) const {
-  const std::optional<RefQueue>* queue = nullptr;
-  switch (kind) {
-    case Kind::Gate: queue = &gatePool; break;
-    case Kind::GateChoice: queue = &gateChoicePool; break;
-    case Kind::EnemyEncounter: queue = &enemyEncounterPool; break;
-    case Kind::CoinManager: queue = &coinManagerPool; break;
-    case Kind::Coin: queue = &coinPool; break;
-  }
-  return queue && *queue ? (*queue)->size() : -1;
+  const size_t queue = static_cast<size_t>(PlaceOf(kind));
+  return queue < queues.size() && queues[queue].idle ? queues[queue].idle->size() : -1;
 }
 
 int TrackObjectPool::IdleObstacleCount(const GameObject& prefab) const {
-  const ObstaclePool* pool = FindObstaclePool(prefab);
-  return pool ? pool->queue.size() : -1;
+  const int queue = FindHazardQueue(prefab);
+  return queue >= 0 ? queues[static_cast<size_t>(queue)].idle->size() : -1;
 }
 
-GameObject& TrackObjectPool::CreatePooled(const GameObject& prefab, std::string_view namePrefix,
-                                          std::string_view countKey) {
-  int& count = CountFor(countKey);
-  const int index = count;
+GameObject& TrackObjectPool::CreatePooled(const GameObject& prefab, std::string_view namePrefix, int queue) {
+  // A copy: the list of queues may grow while the new object wakes.
+  const std::string countKey(IsHazard(queue) ? std::string_view(queues[static_cast<size_t>(queue)].countKey)
+                                             : kKindLines[queue].countKey);
+  const int index = CountFor(countKey);
   GameObject& object = world().Instantiate(prefab, poolContainer.get());
   object.name.reserve(namePrefix.size() + 20);
   object.name.assign(namePrefix);
   object.name.append("_Pooled_");
   object.name.append(std::to_string(index));
+  object.AddComponent<PooledObject>().MarkAs(queue);
   // Instantiate may have woken components that fetched from this pool; look the counter up again.
   CountFor(countKey) = index + 1;
   return object;
 }
 
-void TrackObjectPool::CreateIdle(RefQueue& queue, const GameObject& prefab, std::string_view namePrefix,
-                                 std::string_view countKey) {
-  GameObject& object = CreatePooled(prefab, namePrefix, countKey);
+void TrackObjectPool::CreateIdle(int queue, const GameObject& prefab, std::string_view namePrefix) {
+  GameObject& object = CreatePooled(prefab, namePrefix, queue);
   object.SetActive(false);
-  queue.Push(Ref<GameObject>(object));
+  queues[static_cast<size_t>(queue)].idle->Push(Ref<GameObject>(object));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Fetches
 // ---------------------------------------------------------------------------------------------
 
-GameObject* TrackObjectPool::PopLive(RefQueue& queue, const TrackObjectPool& pool, std::string_view destroyedLine) {
-  while (!queue.empty()) {
-    if (GameObject* object = queue.Pop().get()) return object;
-    if (!destroyedLine.empty()) pool.Log(destroyedLine);
+bool TrackObjectPool::KindReady(Kind kind) const {
+  if (isInitialized && queues[static_cast<size_t>(PlaceOf(kind))].idle) return true;
+  engine::Log::Error(kKindLines[PlaceOf(kind)].notReady);
+  return false;
+}
+
+GameObject* TrackObjectPool::TakeIdle(int queue) {
+  const bool hazard = IsHazard(queue);
+  const std::string_view destroyedLine = hazard ? kHazardDestroyedLine : kKindLines[queue].destroyed;
+  RefQueue& idle = *queues[static_cast<size_t>(queue)].idle;
+  while (!idle.empty()) {
+    if (GameObject* object = idle.Pop().get()) return object;
+    if (!destroyedLine.empty()) Log(destroyedLine);
   }
-  return nullptr;
+
+  GameObject* templ = TemplateOf(queue).get();
+  if (!templ) {
+    if (!hazard && !kKindLines[queue].exhausted.empty()) engine::Log::Error(kKindLines[queue].exhausted);
+    return nullptr;
+  }
+  if (hazard) {
+    GameObject& object = CreatePooled(*templ, templ->name, queue);
+    LogParts(std::string_view("TrackObjectPool: Expanded obstacle pool for "), std::string_view(templ->name));
+    return &object;
+  }
+  const std::string_view countKey = kKindLines[queue].countKey;
+  GameObject* object = nullptr;
+  if (static_cast<Kind>(queue) == Kind::CoinManager) {
+    // A cluster fills itself and starts its bob from wherever it stands the moment it wakes. A
+    // copy of the active template would wake right here under the container and then bob towards
+    // the container's height, down into the road. Made switched off, it wakes when it is lent,
+    // already in its place, like every cluster made ahead.
+    const bool templateActive = templ->activeSelf();
+    templ->SetActive(false);
+    object = &CreatePooled(*templ, countKey, queue);
+    templ->SetActive(templateActive);
+  } else {
+    object = &CreatePooled(*templ, countKey, queue);
+  }
+  if (!kKindLines[queue].expanded.empty()) Log(kKindLines[queue].expanded);
+  return object;
+}
+
+void TrackObjectPool::Lend(GameObject& object) {
+  object.SetActive(true);
+  activeObjects.Insert(object.id());
 }
 
 void TrackObjectPool::Place(GameObject& object, Vector3 position, Quaternion rotation, Transform* parent) {
@@ -284,75 +343,47 @@ GameObject* TrackObjectPool::GetObstacle(Ref<GameObject> prefab, Vector3 positio
     engine::Log::Error("TrackObjectPool: Prefab is null!");
     return nullptr;
   }
-  ObstaclePool* pool = FindObstaclePool(*templ);
-  if (!pool) {
+  int queue = FindHazardQueue(*templ);
+  if (queue < 0) {
     LogParts(std::string_view("TrackObjectPool: Creating new pool for "), std::string_view(templ->name));
-    pool = &RegisterObstaclePool(*templ, 0);
+    queue = RegisterHazardQueue(*templ, 0);
   }
-  GameObject* object = PopLive(pool->queue, *this, "TrackObjectPool: Found destroyed object in pool, skipping");
-  if (!object) {
-    const std::string countKey = pool->countKey;  // the pool entry may move while the copy wakes
-    object = &CreatePooled(*templ, templ->name, countKey);
-    LogParts(std::string_view("TrackObjectPool: Expanded obstacle pool for "), std::string_view(templ->name));
-  }
+  GameObject* object = TakeIdle(queue);
+  if (!object) return nullptr;
   Place(*object, position, rotation, parent);
   object->transform().SetLocalScale(RecordedScale(prefab));
   ActivateAllChildren(object->transform());
-  object->SetActive(true);
+  Lend(*object);
   if (Obstacle* obstacle = object->GetComponent<Obstacle>()) obstacle->PrepareForPoolSpawn();
-  activeObjects.Insert(object->id());
   return object;
 }
 
 GameObject* TrackObjectPool::GetGate(Vector3 position, Quaternion rotation, Transform* parent) {
-  if (!isInitialized || !gatePool) {
-    engine::Log::Error("TrackObjectPool: Gate pool not initialized!");
-    return nullptr;
-  }
-  GameObject* object = PopLive(*gatePool, *this, "TrackObjectPool: Found destroyed gate in pool, skipping");
-  if (!object) {
-    const GameObject* templ = gatePrefab.get();
-    if (!templ) {
-      engine::Log::Error("TrackObjectPool: Gate pool exhausted and gatePrefab is null!");
-      return nullptr;
-    }
-    object = &CreatePooled(*templ, kGateKey, kGateKey);
-    Log("TrackObjectPool: Expanded gate pool");
-  }
+  if (!KindReady(Kind::Gate)) return nullptr;
+  GameObject* object = TakeIdle(PlaceOf(Kind::Gate));
+  if (!object) return nullptr;
   Place(*object, position, rotation, parent);
   ActivateAllChildren(object->transform());
-  object->SetActive(true);
-  activeObjects.Insert(object->id());
+  Lend(*object);
   return object;
 }
 
-GameObject* TrackObjectPool::GetFromQueue(std::optional<RefQueue>& queue, const Ref<GameObject>& prefab,
-                                          std::string_view countKey) {
-  if (!queue || !isInitialized) {
-    engine::Log::Error("TrackObjectPool: " + std::string(countKey) + " pool not initialized!");
-    return nullptr;
-  }
-  if (GameObject* object = PopLive(*queue, *this, {})) return object;
-  const GameObject* templ = prefab.get();
-  if (!templ) return nullptr;
-  return &CreatePooled(*templ, countKey, countKey);
-}
-
 GameObject* TrackObjectPool::GetGateChoice(Vector3 position, Quaternion rotation, Transform* parent) {
-  GameObject* object = GetFromQueue(gateChoicePool, gateChoicePrefab, kGateChoiceKey);
+  if (!KindReady(Kind::GateChoice)) return nullptr;
+  GameObject* object = TakeIdle(PlaceOf(Kind::GateChoice));
   if (!object) return nullptr;
   Place(*object, position, rotation, parent);
   object->transform().SetLocalScale(RecordedScale(gateChoicePrefab));
   ActivateAllChildren(object->transform());
-  object->SetActive(true);
-  activeObjects.Insert(object->id());
+  Lend(*object);
   if (GateManager* gates = object->GetComponent<GateManager>()) gates->InitializeGates();
   return object;
 }
 
 GameObject* TrackObjectPool::GetEnemyEncounter(Vector3 position, Quaternion rotation, Transform* parent,
                                                int enemyCount) {
-  GameObject* object = GetFromQueue(enemyEncounterPool, enemyEncounterPrefab, kEnemyEncounterKey);
+  if (!KindReady(Kind::EnemyEncounter)) return nullptr;
+  GameObject* object = TakeIdle(PlaceOf(Kind::EnemyEncounter));
   if (!object) return nullptr;
   Place(*object, position, rotation, parent);
   object->transform().SetLocalScale(RecordedScale(enemyEncounterPrefab));
@@ -367,63 +398,30 @@ GameObject* TrackObjectPool::GetEnemyEncounter(Vector3 position, Quaternion rota
     group->ResetForPool();
     group->Init(enemyCount);
   }
-  object->SetActive(true);
-  activeObjects.Insert(object->id());
+  Lend(*object);
   return object;
 }
 
 GameObject* TrackObjectPool::GetCoinManager(Vector3 position, Quaternion rotation, Transform* parent) {
-  if (!isInitialized || !coinManagerPool) {
-    engine::Log::Error("TrackObjectPool: CoinManager pool not initialized!");
-    return nullptr;
-  }
-  GameObject* object =
-      PopLive(*coinManagerPool, *this, "TrackObjectPool: Found destroyed coin manager in pool, skipping");
-  if (!object) {
-    GameObject* templ = coinManagerPrefab.get();
-    if (!templ) {
-      engine::Log::Error("TrackObjectPool: CoinManager pool exhausted and coinManagerPrefab is null!");
-      return nullptr;
-    }
-    // A cluster fills itself and starts its bob from wherever it stands the moment it wakes. A
-    // copy of the active template would wake right here under the container and then bob towards
-    // the container's height, down into the road. Made switched off, it wakes at the activation
-    // below, already in its place, like every cluster made ahead.
-    const bool templateActive = templ->activeSelf();
-    templ->SetActive(false);
-    object = &CreatePooled(*templ, kCoinManagerKey, kCoinManagerKey);
-    templ->SetActive(templateActive);
-    Log("TrackObjectPool: Expanded coin manager pool");
-  }
+  if (!KindReady(Kind::CoinManager)) return nullptr;
+  GameObject* object = TakeIdle(PlaceOf(Kind::CoinManager));
+  if (!object) return nullptr;
   Place(*object, position, rotation, parent);
-  // Activation fills the cluster from this pool, so it must come after placement.
-  object->SetActive(true);
-  activeObjects.Insert(object->id());
+  // Lending switches it on, which fills the cluster from this pool: it must come after placement.
+  Lend(*object);
   return object;
 }
 
 GameObject* TrackObjectPool::GetCoin(Transform* parent) {
-  if (!isInitialized || !coinPool) {
-    engine::Log::Error("TrackObjectPool: Coin pool not initialized!");
-    return nullptr;
-  }
-  GameObject* object = PopLive(*coinPool, *this, "TrackObjectPool: Found destroyed coin in pool, skipping");
-  if (!object) {
-    const GameObject* templ = coinPrefab.get();
-    if (!templ) {
-      engine::Log::Error("TrackObjectPool: Coin pool exhausted and coinPrefab is null!");
-      return nullptr;
-    }
-    object = &CreatePooled(*templ, kCoinKey, kCoinKey);
-    Log("TrackObjectPool: Expanded coin pool");
-  }
+  if (!KindReady(Kind::Coin)) return nullptr;
+  GameObject* object = TakeIdle(PlaceOf(Kind::Coin));
+  if (!object) return nullptr;
   Transform& t = object->transform();
   t.SetParent(parent, false);
   t.SetLocalPosition(Vector3::Zero());
   t.SetLocalRotation(Quaternion::Identity());
   t.SetLocalScale(RecordedScale(coinPrefab));
-  object->SetActive(true);
-  activeObjects.Insert(object->id());
+  Lend(*object);
   return object;
 }
 
@@ -451,7 +449,7 @@ void TrackObjectPool::ReturnCoin(GameObject* coin) {
   coin->SetActive(false);
   Park(*coin);
   if (coinPrefab) coin->transform().SetLocalScale(RecordedScale(coinPrefab));
-  if (coinPool) coinPool->Push(Ref<GameObject>(coin));
+  if (std::optional<RefQueue>& idle = queues[static_cast<size_t>(PlaceOf(Kind::Coin))].idle) idle->Push(Ref<GameObject>(coin));
   activeObjects.Erase(coin->id());
 }
 
@@ -466,7 +464,7 @@ void TrackObjectPool::ReturnCoinsOfCluster(GameObject& cluster) {
     Park(*coin);
     if (coinPrefab) coin->transform().SetLocalScale(RecordedScale(coinPrefab));
     coin->SetActive(false);
-    if (coinPool) coinPool->Push(entry);
+    if (std::optional<RefQueue>& idle = queues[static_cast<size_t>(PlaceOf(Kind::Coin))].idle) idle->Push(entry);
     activeObjects.Erase(coin->id());
   }
   coins->spawnedCoins.clear();
@@ -487,41 +485,58 @@ void TrackObjectPool::ReturnObject(GameObject* object) {
   object->SetActive(false);
   Park(*object);
 
-  for (ObstaclePool& pool : obstaclePools) {
-    if (!NameHas(*object, pool.prefabName)) continue;
-    object->transform().SetLocalScale(RecordedScale(pool.prefab));
-    pool.queue.Push(Ref<GameObject>(object));
-    activeObjects.Erase(object->id());
-    return;
-  }
-
-  std::optional<RefQueue>* target = nullptr;
-  if (NameHas(*object, kGateChoiceKey)) {
-    if (gateChoicePrefab) object->transform().SetLocalScale(RecordedScale(gateChoicePrefab));
-    target = &gateChoicePool;
-  } else if (NameHas(*object, kEnemyEncounterKey)) {
-    if (EnemyManager* group = object->GetComponentInChildren<EnemyManager>(true)) group->ResetForPool();
-    if (enemyEncounterPrefab) object->transform().SetLocalScale(RecordedScale(enemyEncounterPrefab));
-    target = &enemyEncounterPool;
-  } else if (NameHas(*object, kGateKey)) {
-    if (EnemyManager* group = object->GetComponentInChildren<EnemyManager>(true)) group->StopAttacking();
-    if (gatePrefab) object->transform().SetLocalScale(RecordedScale(gatePrefab));
-    target = &gatePool;
-  } else if (NameHas(*object, kCoinManagerKey)) {
-    ReturnCoinsOfCluster(*object);
-    if (coinManagerPrefab) object->transform().SetLocalScale(RecordedScale(coinManagerPrefab));
-    target = &coinManagerPool;
-  } else if (object->GetComponent<Coin>()) {
-    // Single coins are in the active set too (the restart walk meets them); left parked but
-    // listed, they would never be handed out again and every restart would leak them.
-    ReturnCoin(object);
-    return;
-  } else {
+  const int queue = QueueOf(*object);
+  if (queue < 0) {
     LogParts(std::string_view("TrackObjectPool: Could not determine pool for "), std::string_view(object->name));
     return;
   }
-  if (*target) (*target)->Push(Ref<GameObject>(object));
+  Transform& t = object->transform();
+  if (IsHazard(queue)) {
+    t.SetLocalScale(RecordedScale(queues[static_cast<size_t>(queue)].prefab));
+  } else {
+    switch (static_cast<Kind>(queue)) {
+      case Kind::GateChoice:
+        if (gateChoicePrefab) t.SetLocalScale(RecordedScale(gateChoicePrefab));
+        break;
+      case Kind::EnemyEncounter:
+        if (EnemyManager* group = object->GetComponentInChildren<EnemyManager>(true)) group->ResetForPool();
+        if (enemyEncounterPrefab) t.SetLocalScale(RecordedScale(enemyEncounterPrefab));
+        break;
+      case Kind::Gate:
+        if (EnemyManager* group = object->GetComponentInChildren<EnemyManager>(true)) group->StopAttacking();
+        if (gatePrefab) t.SetLocalScale(RecordedScale(gatePrefab));
+        break;
+      case Kind::CoinManager:
+        ReturnCoinsOfCluster(*object);
+        if (coinManagerPrefab) t.SetLocalScale(RecordedScale(coinManagerPrefab));
+        break;
+      case Kind::Coin:
+        // Single coins are in the active set too (the restart walk meets them); left parked but
+        // listed, they would never be handed out again and every restart would leak them.
+        ReturnCoin(object);
+        return;
+    }
+  }
+  if (std::optional<RefQueue>& idle = queues[static_cast<size_t>(queue)].idle) idle->Push(Ref<GameObject>(object));
   activeObjects.Erase(object->id());
+}
+
+int TrackObjectPool::QueueOf(const GameObject& object) const {
+  if (const PooledObject* mark = object.GetComponent<PooledObject>();
+      mark && mark->IsOriginal() && static_cast<size_t>(mark->queue) < queues.size())
+    return mark->queue;
+  return QueueByName(object);
+}
+
+int TrackObjectPool::QueueByName(const GameObject& object) const {
+  for (size_t q = kKindCount; q < queues.size(); ++q)
+    if (NameHas(object, queues[q].prefabName)) return static_cast<int>(q);
+  // "GateChoice" holds "Gate": the longer name is tried first.
+  constexpr Kind kByName[] = {Kind::GateChoice, Kind::EnemyEncounter, Kind::Gate, Kind::CoinManager};
+  for (Kind kind : kByName)
+    if (NameHas(object, kKindLines[PlaceOf(kind)].countKey)) return PlaceOf(kind);
+  if (object.GetComponent<Coin>()) return PlaceOf(Kind::Coin);
+  return -1;
 }
 
 void TrackObjectPool::ReturnAllTrackObjects() {
@@ -531,9 +546,7 @@ void TrackObjectPool::ReturnAllTrackObjects() {
   // Walk a snapshot: every return changes the set.
   returnScratch_.assign(activeObjects.items().begin(), activeObjects.items().end());
   for (ObjectId id : returnScratch_) {
-    Ref<GameObject> entry;
-    entry.RebindId(id);
-    if (GameObject* object = entry.get()) ReturnObject(object);
+    if (GameObject* object = Ref<GameObject>::FromId(id).get()) ReturnObject(object);
   }
   returnScratch_.clear();
 }
@@ -543,9 +556,7 @@ void TrackObjectPool::OnSceneUnloaded(engine::Scene& scene) {
   Log("TrackObjectPool: Game scene unloaded, cleaning up");
   returnScratch_.assign(activeObjects.items().begin(), activeObjects.items().end());
   for (ObjectId id : returnScratch_) {
-    Ref<GameObject> entry;
-    entry.RebindId(id);
-    if (!entry) activeObjects.Erase(id);
+    if (!Ref<GameObject>::FromId(id)) activeObjects.Erase(id);
   }
   returnScratch_.clear();
   LogParts(std::string_view("TrackObjectPool: Active objects after cleanup: "), std::to_string(activeObjects.size()));

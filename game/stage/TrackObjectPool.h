@@ -7,9 +7,10 @@
 // kind, places it and activates it, and a return deactivates it and parks it under the pool's own
 // container. The pool never destroys anything: an empty queue grows by one object per request.
 //
-// A returned object finds its queue by its name ("Gate_Pooled_3", "HzKnifeL_Pooled_12", ...), so
-// the names given at creation are part of the contract. Hazard template names must therefore not
-// occur inside the names of other pooled objects.
+// Every object the pool creates carries a PooledObject mark naming its queue, and a return goes
+// to that queue whatever the object is called. Names ("Gate_Pooled_3", "HzKnifeL_Pooled_12", ...)
+// are for people and logs; only an object without a mark of its own is filed by its name, with
+// hazard template names tried first and "GateChoice" before "Gate".
 //
 // Idle and active objects are held by handle only: an object destroyed behind the pool's back
 // (parented into a scene that unloaded) reads as none and is skipped wherever it is met.
@@ -106,29 +107,41 @@ class TrackObjectPool final : public SingletonPersistent<TrackObjectPool> {
   void OnGUI(engine::ImmediateGui& gui) override;
 
  private:
-  struct ObstaclePool {
-    engine::Ref<engine::GameObject> prefab;
-    std::string prefabName;  // cached for the substring test of every return
-    std::string countKey;
-    RefQueue queue;
+  // Queues live in one list: the five kinds at the places their Kind names, then one per hazard
+  // template in the order the templates were first met. A place never changes once given out,
+  // so the mark on a pooled object stays valid.
+  static constexpr int kKindCount = 5;
+  struct Queue {
+    engine::Ref<engine::GameObject> prefab;  // hazards only: the kinds read their template from the settings
+    std::string prefabName;                  // hazards: the name the fallback rule looks for
+    std::string countKey;                    // "Gate", "Obstacle_HzKnifeL", ...
+    std::optional<RefQueue> idle;            // none while the queue has never been filled
   };
+  static bool IsHazard(int queue) { return queue >= kKindCount; }
+  static int PlaceOf(Kind kind) { return static_cast<int>(kind); }
 
-  ObstaclePool* FindObstaclePool(const engine::GameObject& prefab);
-  const ObstaclePool* FindObstaclePool(const engine::GameObject& prefab) const;
-  ObstaclePool& RegisterObstaclePool(const engine::GameObject& prefab, int capacity);
+  int FindHazardQueue(const engine::GameObject& prefab) const;  // its place, or -1
+  int RegisterHazardQueue(const engine::GameObject& prefab, int capacity);
+  /// The template a queue copies when it runs dry (none: it cannot grow).
+  engine::Ref<engine::GameObject> TemplateOf(int queue) const;
   void RecordScale(const engine::GameObject& prefab);
   engine::Vector3 RecordedScale(const engine::Ref<engine::GameObject>& prefab) const;
   int& CountFor(std::string_view countKey);
-  /// Instantiates `prefab` under the container as "<namePrefix>_Pooled_<count>" and counts it.
-  engine::GameObject& CreatePooled(const engine::GameObject& prefab, std::string_view namePrefix,
-                                   std::string_view countKey);
+  /// Instantiates `prefab` under the container as "<namePrefix>_Pooled_<count>", marks it for
+  /// `queue` and counts it.
+  engine::GameObject& CreatePooled(const engine::GameObject& prefab, std::string_view namePrefix, int queue);
   /// Creates one idle object at the back of `queue`.
-  void CreateIdle(RefQueue& queue, const engine::GameObject& prefab, std::string_view namePrefix,
-                  std::string_view countKey);
-  /// Pops until a live object turns up; logs `destroyedLine` (when not empty) for every dead entry.
-  static engine::GameObject* PopLive(RefQueue& queue, const TrackObjectPool& pool, std::string_view destroyedLine);
-  engine::GameObject* GetFromQueue(std::optional<RefQueue>& queue, const engine::Ref<engine::GameObject>& prefab,
-                                   std::string_view countKey);
+  void CreateIdle(int queue, const engine::GameObject& prefab, std::string_view namePrefix);
+  /// Whether a kind's queue can be fetched from; logs the kind's error when it cannot.
+  bool KindReady(Kind kind) const;
+  /// The one fetch path: the oldest live idle object of `queue`, or a new copy of its template
+  /// when none is left (logged as the kind's lines say). Not yet placed, activated or lent.
+  engine::GameObject* TakeIdle(int queue);
+  /// Marks `object` as lent: switched on and in the active set.
+  void Lend(engine::GameObject& object);
+  /// The queue `object` goes back to: its mark, else the name rule; -1 when neither knows it.
+  int QueueOf(const engine::GameObject& object) const;
+  int QueueByName(const engine::GameObject& object) const;
   static void Place(engine::GameObject& object, engine::Vector3 position, engine::Quaternion rotation,
                     engine::Transform* parent);
   void Park(engine::GameObject& object) const;
@@ -143,8 +156,7 @@ class TrackObjectPool final : public SingletonPersistent<TrackObjectPool> {
   }
 
   // ---- Run-time state ----
-  std::vector<ObstaclePool> obstaclePools;  // in the order templates were first inserted
-  std::optional<RefQueue> gatePool, gateChoicePool, enemyEncounterPool, coinManagerPool, coinPool;
+  std::vector<Queue> queues = std::vector<Queue>(kKindCount);  // kinds first, then hazards (see Queue)
   IdSet activeObjects;
   engine::Ref<engine::Transform> poolContainer;
   std::vector<std::pair<engine::ObjectId, engine::Vector3>> prefabScales;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/World.h"
+
 namespace game {
 
 namespace {

@@ -39,9 +39,15 @@ GameObject& Box(World& w, const char* name, Vector3 at, Vector3 size, int layer 
   return o;
 }
 
+// Units go on layer 3, which ignores itself, as the game's crowd layer does.
+constexpr int kUnitLayer = 3;
+
 struct PhysicsTest : ::testing::Test {
   World world;
-  void SetUp() override { world.time.fixedStep = 1.0f / 60.0f; }
+  void SetUp() override {
+    world.time.fixedStep = 1.0f / 60.0f;
+    world.physics.IgnoreLayerCollision(kUnitLayer, kUnitLayer);
+  }
 };
 
 }  // namespace
@@ -55,6 +61,18 @@ TEST_F(PhysicsTest, EnterGoesToBothSidesOnceAndExitWhenApart) {
   unit.transform().SetPosition({5, 0, 0});
   world.RunFrames(1);
   EXPECT_EQ(unit.GetComponent<Counter>()->exits, (std::vector<std::string>{"hazard"}));
+}
+
+// The engine brings no rule of its own: a fresh world's layers all meet, its own layer included.
+TEST(PhysicsLayers, ANewWorldLetsEveryLayerMeetEveryLayer) {
+  World world;
+  for (int a = 0; a < PhysicsWorld::kLayerCount; ++a)
+    for (int b = 0; b < PhysicsWorld::kLayerCount; ++b)
+      EXPECT_FALSE(world.physics.GetIgnoreLayerCollision(a, b)) << a << "," << b;
+  GameObject& a = Sphere(world, "a", {0, 0, 0}, 0.5f, kUnitLayer);
+  Sphere(world, "b", {0.2f, 0, 0}, 0.5f, kUnitLayer);
+  world.RunFrames(1);
+  EXPECT_EQ(a.GetComponent<Counter>()->enters, (std::vector<std::string>{"b"}));
 }
 
 TEST_F(PhysicsTest, LayerThreeIgnoresItselfAndTheMatrixIsSymmetric) {

@@ -52,3 +52,46 @@ TEST(RefTest, DestroyingAComponentLeavesItsObject) {
   EXPECT_EQ(a.GetComponent<Tag>(), nullptr);
   EXPECT_EQ(a.components().size(), 1u);  // the transform
 }
+
+// The one way from a raw id back to a handle checks what it finds: a made-up or stale id, or an
+// object of another type behind a real id, gives a handle that reads as none.
+TEST(RefTest, AHandleFromARawIdIsCheckedForLifeAndType) {
+  World world;
+  GameObject& a = world.CreateGameObject("a");
+  Tag& tag = a.AddComponent<Tag>();
+  EXPECT_EQ(Ref<GameObject>::FromId(a.id()).get(), &a);
+  EXPECT_EQ(Ref<Component>::FromId(tag.id()).get(), &tag);  // a base of the target's type
+  EXPECT_EQ(Ref<Transform>::FromId(a.transform().id()).get(), &a.transform());
+
+  struct Case {
+    const char* what;
+    ObjectId id;
+  };
+  const Case wrongType[] = {
+      {"an object's id as a transform", a.id()},
+      {"a tag's id as a transform", tag.id()},
+  };
+  for (const Case& c : wrongType) {
+    const Ref<Transform> forged = Ref<Transform>::FromId(c.id);
+    EXPECT_FALSE(forged) << c.what;
+    EXPECT_EQ(forged.get(), nullptr) << c.what;
+    EXPECT_EQ(forged.id(), ObjectId{}) << c.what;
+  }
+  EXPECT_FALSE(Ref<Tag>::FromId(a.transform().id()));
+  EXPECT_FALSE(Ref<GameObject>::FromId(tag.id()));
+
+  const ObjectId stale{a.id().index, a.id().generation + 1};
+  const Case dead[] = {
+      {"no id", ObjectId{}},
+      {"a generation never given out", stale},
+      {"an index never given out", ObjectId{1u << 30, 1}},
+  };
+  for (const Case& c : dead) EXPECT_FALSE(Ref<GameObject>::FromId(c.id)) << c.what;
+
+  // A destroyed object's id stays dead when its slot goes to an object of another type.
+  const ObjectId gone = a.id();
+  world.DestroyImmediate(&a);
+  for (int i = 0; i < 8; ++i) world.CreateGameObject("b").AddComponent<Tag>();
+  EXPECT_FALSE(Ref<GameObject>::FromId(gone));
+  EXPECT_FALSE(Ref<Tag>::FromId(gone));
+}

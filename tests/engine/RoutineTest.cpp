@@ -199,3 +199,80 @@ TEST_F(RoutineTest, AnInlineChildEndsWithItsParentAndNeverWakesAStoppedParent) {
     EXPECT_EQ(h.log, expected);
   }
 }
+
+namespace {
+// Locals big enough to put this routine's frame in a larger size class than the others'.
+Routine Buffered(int* sum) {
+  int buffer[200] = {};
+  for (int i = 0; i < 200; ++i) buffer[i] = i;
+  co_await NextFrame{};
+  *sum += buffer[199];
+}
+Routine Huge(int* sum) {
+  volatile char page[8192] = {};
+  co_await NextFrame{};
+  *sum += page[0] + 1;
+}
+}  // namespace
+
+// Routines of several sizes, nested, finished, stopped half-way and never started: once the cache
+// has seen the most frames alive at once, starting more takes none from the heap.
+TEST_F(RoutineTest, FramesOfFinishedRoutinesAreReusedWithoutTouchingTheHeap) {
+  int sum = 0;
+  auto round = [&] {
+    host->StartCoroutine(Parent(host));  // a parent and its inline child: two frames
+    host->StartCoroutine(Buffered(&sum));
+    const RoutineHandle stopped = host->StartCoroutine(Frames(host, 5));
+    { Routine unused = Seconds(host, 1); }  // made and dropped without running
+    world.RunFrames(1);
+    host->StopCoroutine(stopped);
+    world.RunFrames(2);
+    host->log.clear();
+  };
+  for (int i = 0; i < 3; ++i) round();
+  ASSERT_EQ(world.routines().liveCount(), 0u);
+  const RoutineFrameStats warm = RoutineFrameCacheStats();
+  EXPECT_GE(warm.cached, 5u) << "every frame of a round waits in the cache";
+  for (int i = 0; i < 50; ++i) round();
+  const RoutineFrameStats after = RoutineFrameCacheStats();
+  EXPECT_EQ(after.fromHeap, warm.fromHeap) << "a warm cache hands out frames it already has";
+  EXPECT_EQ(after.reused - warm.reused, 50u * 5u);
+  EXPECT_EQ(after.cached, warm.cached);
+  EXPECT_EQ(sum, 53 * 199);
+
+  // A frame too big to cache comes from the heap every time, and still works.
+  host->StartCoroutine(Huge(&sum));
+  world.RunFrames(2);
+  EXPECT_EQ(RoutineFrameCacheStats().fromHeap, after.fromHeap + 1);
+  EXPECT_EQ(RoutineFrameCacheStats().cached, after.cached);
+  EXPECT_EQ(sum, 53 * 199 + 1);
+}
+
+// Several routines wait on one handle: they carry on the moment it ends, oldest first, except one
+// whose owner went away meanwhile; a handle that has already ended is seen at the next frame.
+TEST_F(RoutineTest, RoutinesWaitingOnAHandleResumeWhenItEnds) {
+  auto waitOn = [](Host* h, RoutineHandle target, std::string name) -> Routine {
+    co_await target;
+    h->Mark(name);
+  };
+  GameObject& otherObject = world.CreateGameObject("other");
+  Host& other = otherObject.AddComponent<Host>();
+  GameObject& goneObject = world.CreateGameObject("gone");
+  Host& gone = goneObject.AddComponent<Host>();
+  const RoutineHandle target = host->StartCoroutine(Frames(host, 2));
+  host->StartCoroutine(waitOn(host, target, "first"));
+  gone.StartCoroutine(waitOn(host, target, "never"));
+  other.StartCoroutine(waitOn(host, target, "second"));
+  world.RunFrames(1);
+  goneObject.SetActive(false);
+  world.RunFrames(1);
+  EXPECT_EQ(host->log, (Log{"begin@0", "frame@1", "frame@2", "first@2", "second@2"}));
+  EXPECT_EQ(world.routines().liveCount(), 0u);
+
+  host->log.clear();
+  host->StartCoroutine(waitOn(host, target, "late"));  // `target` ended a frame ago
+  EXPECT_EQ(world.routines().liveCount(), 1u);
+  world.RunFrames(1);
+  EXPECT_EQ(host->log, (Log{"late@3"}));
+  EXPECT_EQ(world.routines().CountOwnedBy(gone.id()), 0u);
+}

@@ -63,3 +63,32 @@ TEST(TransformTest, EulerRoundTripsAndChildLookups) {
   p.transform().GetChild(2)->SetSiblingIndex(0);
   EXPECT_EQ(p.transform().GetChild(0)->gameObject().name, "b");
 }
+
+// A pool's holder hands out its oldest child and takes returns at the back, for ever: the gaps
+// this leaves are closed on the way, and order and sibling indices stay right throughout.
+TEST(TransformTest, ChildrenLeavingInArrivalOrderKeepTheirOrder) {
+  World world;
+  Transform& holder = world.CreateGameObject("holder").transform();
+  Transform& road = world.CreateGameObject("road").transform();
+  std::vector<Transform*> queue;
+  for (int i = 0; i < 5; ++i) queue.push_back(&world.CreateGameObject(std::to_string(i), holder).transform());
+  for (int round = 0; round < 300; ++round) {
+    Transform* out = queue.front();
+    queue.erase(queue.begin());
+    out->SetParent(&road);
+    if (round % 3 != 2) {  // two in three come straight back; the rest wait on the road a while
+      out->SetParent(&holder);
+      queue.push_back(out);
+    } else {
+      Transform* back = road.GetChild(0);
+      back->SetParent(&holder);
+      queue.push_back(back);
+    }
+    ASSERT_EQ(holder.childCount(), static_cast<int>(queue.size()));
+  }
+  ASSERT_EQ(holder.children(), queue);
+  for (int i = 0; i < static_cast<int>(queue.size()); ++i) {
+    EXPECT_EQ(queue[static_cast<size_t>(i)]->GetSiblingIndex(), i);
+    EXPECT_EQ(holder.GetChild(i), queue[static_cast<size_t>(i)]);
+  }
+}

@@ -82,6 +82,39 @@ TEST_F(tween_control, StaleHandleStaysDeadAfterItsSlotIsReused) {
   EXPECT_FALSE(Tween{}.IsActive());
 }
 
+// A pool filled and emptied between frames (a stage laid out and taken down) must not grow the
+// tween pool with every round, and the early reuse must not disturb what is still running.
+TEST_F(tween_control, TweensMadeAndKilledBetweenFramesReuseTheirSlots) {
+  Transform& runner = Spawn("runner");
+  Transform& t = Spawn();
+  int runnerCompletes = 0, kills = 0, madeInKill = 0;
+  DOLocalMoveX(runner, 2, 0.5f).OnComplete([&] { ++runnerCompletes; });
+  Tween stale;
+  for (int round = 0; round < 100; ++round) {
+    for (int i = 0; i < 20; ++i) DOLocalMoveY(t, 1, 1).OnKill([&] { ++kills; });
+    Sequence seq = tweens().NewSequence(t);
+    seq.Append(DOLocalMoveZ(t, 1, 1)).AppendInterval(0.5f);
+    // A callback that makes a tween while the kill walk is under way: its slot must be a fresh one.
+    DOScale(t, 2.0f, 1).OnKill([&] {
+      ++madeInKill;
+      DOLocalMoveX(Spawn("made"), 1, 1);
+    });
+    if (round == 50) stale = DOLocalMoveY(t, 3, 1);
+    tweens().KillTweensOf(t);
+  }
+  EXPECT_EQ(kills, 2000);
+  EXPECT_EQ(madeInKill, 100);
+  // 23 tweens a round plus the runner and the ones made in callbacks: without reuse, over 2,300.
+  EXPECT_LT(tweens().Capacity(), 400u);
+  EXPECT_FALSE(stale.IsActive());
+  Tween fresh = DOLocalMoveY(t, 1, 1);
+  stale.Kill();
+  EXPECT_TRUE(fresh.IsActive());
+  Run(0.6f);
+  EXPECT_EQ(runnerCompletes, 1);
+  EXPECT_NEAR(runner.localPosition().x, 2.0f, 1e-4f);
+}
+
 TEST_F(tween_control, HandleOutlivingItsWorldReadsDead) {
   Tween kept;
   {

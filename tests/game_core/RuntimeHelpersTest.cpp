@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/core/NumberFormatter.h"
 #include "game/core/ObservableProperty.h"
 #include "game/core/Singleton.h"
@@ -34,6 +37,74 @@ TEST(ObservablePropertyTest, NotifiesOnceAfterARealChangeAndNeverForTheSameValue
   clamp.SetValue(50);
   EXPECT_EQ(clamp.Value(), 10);
   EXPECT_EQ(calls, 2);
+}
+
+// Subscribers that edit the list while being notified: the removed are not called again, even
+// later in the same round; the added wait for the next change.
+TEST(ObservablePropertyTest, SubscribersEditedDuringANotificationTakeEffectAtOnceOrNextRound) {
+  ObservableProperty<int> count(0);
+  std::vector<std::string> calls;
+  ObservableProperty<int>::Token second = 0, late = 0;
+  count.Subscribe([&] {
+    calls.push_back("first");
+    if (count.Value() == 1) count.Unsubscribe(second);  // a later subscriber, removed before its turn
+    if (count.Value() == 2) late = count.Subscribe([&] { calls.push_back("late"); });
+  });
+  second = count.Subscribe([&] { calls.push_back("second"); });
+  ObservableProperty<int>::Token self = 0;
+  self = count.Subscribe([&] {
+    calls.push_back("once");
+    count.Unsubscribe(self);  // its own callable is running: it must survive until the round ends
+  });
+  count.Subscribe([&] { calls.push_back("last"); });
+  EXPECT_EQ(count.subscriberCount(), 4u);
+
+  count.SetValue(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "once", "last"}));
+  EXPECT_EQ(count.subscriberCount(), 2u);
+  calls.clear();
+  count.SetValue(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "last"})) << "one added during a round waits for the next";
+  EXPECT_EQ(count.subscriberCount(), 3u);
+  calls.clear();
+  count.SetValue(3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "last", "late"}));
+  count.Unsubscribe(late);
+  EXPECT_EQ(count.subscriberCount(), 2u);
+}
+
+// A nested round (a subscriber setting the value again) that removes a subscriber: the outer
+// round does not call it either. And no round copies a subscriber's callable.
+TEST(ObservablePropertyTest, NestedRoundsHonourRemovalsAndNothingIsCopied) {
+  struct Counted {
+    int* copies;
+    std::vector<int>* seen;
+    int id;
+    Counted(int* c, std::vector<int>* s, int i) : copies(c), seen(s), id(i) {}
+    Counted(const Counted& o) : copies(o.copies), seen(o.seen), id(o.id) { ++*copies; }
+    Counted(Counted&&) noexcept = default;
+    void operator()() const { seen->push_back(id); }
+  };
+  ObservableProperty<int> value(0);
+  int copies = 0;
+  std::vector<int> seen;
+  ObservableProperty<int>::Token victim = 0;
+  value.Subscribe([&] {
+    seen.push_back(value.Value() * 100);
+    if (value.Value() > 10) {
+      value.SetValue(10);  // nested round; its own removal below must hold for the outer round
+    } else if (value.Value() == 10) {
+      value.Unsubscribe(victim);
+    }
+  });
+  victim = value.Subscribe(Counted(&copies, &seen, 2));
+  value.Subscribe(Counted(&copies, &seen, 3));
+  const int copiesBefore = copies;
+  value.SetValue(50);
+  EXPECT_EQ(seen, (std::vector<int>{5000, 1000, 3, 3})) << "the victim is called neither in the nested round nor after it";
+  EXPECT_EQ(value.Value(), 10);
+  EXPECT_EQ(copies, copiesBefore) << "notifying copied a subscriber";
+  EXPECT_EQ(value.subscriberCount(), 2u);
 }
 
 TEST(SingletonTest, FindsInactiveComponentsComplainsAboutTwoAndFindsTheNewSceneAfterReload) {

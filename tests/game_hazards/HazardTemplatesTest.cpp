@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HazardTestWorld.h"
+#include "content/templates/Layers.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
 #include "game/crowd/EnemyManager.h"
@@ -165,7 +166,7 @@ TEST_F(HazardWorld, AUnitRunningThroughMeetsTheHazardsButTheHazardsNeverMeetEach
   Place(*hazards.spine, {0, 0, 10});
   Place(*hazards.cactusWithJumpPadFull, {0, 0, 9.5f});
   engine::GameObject& unit = world.CreateGameObject("unit");
-  unit.layer = 3;
+  unit.layer = content::kCrowdLayer;
   unit.transform().SetPosition({0, 0, 0});
   auto& box = unit.AddComponent<engine::BoxCollider>();
   box.center = {0, 0.4f, 0};

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "content/templates/GateTemplates.h"
+#include "content/templates/Layers.h"
 #include "engine/Physics.h"
 #include "engine/Tween.h"
 #include "game/core/DiskCacheManager.h"
@@ -58,6 +59,7 @@ PoolWorld::PoolWorld() {
   world = std::make_unique<World>();
   world->time.fixedStep = 1.0f / 60.0f;
   world->saveStore = &store;
+  content::ConfigureLayers(*world);
   if (const char* assets = std::getenv("CROWDRUN_BUILD_ASSETS")) world->resources.SetRoot(assets);
 
   coins = content::CreateCoinTemplates(*world);
@@ -119,7 +121,7 @@ Transform& PoolWorld::road() const { return world->Find("Road")->transform(); }
 GameObject& MakeUnit(World& world, Vector3 position) {
   GameObject& unit = world.CreateGameObject("Unit");
   unit.tag = "Chibi";
-  unit.layer = 3;
+  unit.layer = content::kCrowdLayer;
   unit.transform().SetPosition(position);
   unit.AddComponent<BoxCollider>().size = {0.3f, 0.6f, 0.3f};
   return unit;

@@ -41,7 +41,7 @@ struct PoolWorld {
   void UseSmallPool(int obstacles = 2, int coins = 40);
 };
 
-/// A unit of the crowd for contact tests: a trigger box tagged "Chibi" on layer 3.
+/// A unit of the crowd for contact tests: a trigger box tagged "Chibi" on the crowd layer.
 engine::GameObject& MakeUnit(engine::World& world, engine::Vector3 position);
 
 }  // namespace pooltest

@@ -1,9 +1,10 @@
-// The pool's warm-up over frames, fetches by kind, returns by name, and its log and overlay texts.
+// The pool's warm-up over frames, fetches by kind, returns by recorded queue, and its log and overlay texts.
 #include <gtest/gtest.h>
 
 #include "PoolFixture.h"
 #include "engine/Physics.h"
 #include "game/stage/CoinManager.h"
+#include "game/stage/PooledObject.h"
 #include "game/stage/obstacles/Cactus.h"
 #include "game/crowd/EnemyManager.h"
 
@@ -285,15 +286,70 @@ TEST_F(PoolTest, AnEncounterIsRebuiltForItsSizeWithEveryColliderOn) {
   EXPECT_EQ(group->transform().childCount(), 3);
 }
 
-TEST_F(PoolTest, AnObjectRenamedAfterCreationIsNoLongerRecognised) {
+// A return follows the queue the object was made for: names are for people and logs.
+TEST_F(PoolTest, AReturnGoesToTheQueueTheObjectWasMadeForWhateverItIsCalled) {
+  using Kind = TrackObjectPool::Kind;
+  const int coinsIdle = pool->IdleCount(Kind::Coin);
+  const int gatesIdle = pool->IdleCount(Kind::Gate);
+  const int choicesIdle = pool->IdleCount(Kind::GateChoice);
+  const int hazardsAIdle = pool->IdleObstacleCount(*w.hazards[0]);
+  const int hazardsBIdle = pool->IdleObstacleCount(*w.hazards[1]);
+
+  GameObject* coin = pool->GetCoin(&w.road());
   GameObject* gate = pool->GetGate({}, {}, &w.road());
-  gate->name = "Renamed";
+  GameObject* hazard = pool->GetObstacle(w.hazards[0], {}, {}, &w.road());
+  ASSERT_TRUE(coin && gate && hazard);
+  coin->name = "Gate_Pooled_9";          // the name rule would file it as a gate
+  gate->name = "GateChoice_Pooled_5";    // ... this one as a gate choice
+  hazard->name = w.hazards[1]->name + "_Pooled_7";  // ... and this one under the other template
   LogCapture log;
-  pool->ReturnObject(gate);
+  for (GameObject* o : {coin, gate, hazard}) pool->ReturnObject(o);
+  EXPECT_FALSE(log.Has(LogLevel::Info, "TrackObjectPool: Could not determine pool for"));
+  EXPECT_EQ(pool->ActiveCount(), 0);
+  EXPECT_EQ(pool->IdleCount(Kind::Coin), coinsIdle);
+  EXPECT_EQ(pool->IdleCount(Kind::Gate), gatesIdle);
+  EXPECT_EQ(pool->IdleCount(Kind::GateChoice), choicesIdle);
+  EXPECT_EQ(pool->IdleObstacleCount(*w.hazards[0]), hazardsAIdle);
+  EXPECT_EQ(pool->IdleObstacleCount(*w.hazards[1]), hazardsBIdle);
+  EXPECT_TRUE(Near(coin->transform().localScale(), w.coins.coin->transform().localScale()));
+}
+
+// Only an object without a mark of its own (here the mark was taken off) is filed by its name;
+// a name that fits no queue leaves it parked but still on loan, with a line.
+TEST_F(PoolTest, AnObjectWithoutItsMarkIsFiledByItsName) {
+  using Kind = TrackObjectPool::Kind;
+  const int gatesIdle = pool->IdleCount(Kind::Gate);
+  const int choicesIdle = pool->IdleCount(Kind::GateChoice);
+  GameObject* byName = pool->GetGate({}, {}, &w.road());
+  GameObject* renamed = pool->GetGate({}, {}, &w.road());
+  ASSERT_TRUE(byName && renamed);
+  for (GameObject* o : {byName, renamed}) w.world->Destroy(o->GetComponent<game::PooledObject>());
+  w.world->RunFrames(1);
+  ASSERT_EQ(byName->GetComponent<game::PooledObject>(), nullptr);
+  byName->name = "GateChoice_Pooled_8";
+  renamed->name = "Renamed";
+  LogCapture log;
+  pool->ReturnObject(byName);
+  pool->ReturnObject(renamed);
+  EXPECT_EQ(pool->IdleCount(Kind::GateChoice), choicesIdle + 1);
+  EXPECT_EQ(pool->IdleCount(Kind::Gate), gatesIdle - 2);
   EXPECT_TRUE(log.Has(LogLevel::Info, "TrackObjectPool: Could not determine pool for Renamed"));
-  EXPECT_FALSE(gate->activeSelf());
-  EXPECT_EQ(gate->transform().parent(), pool->container());
+  EXPECT_FALSE(renamed->activeSelf());
+  EXPECT_EQ(renamed->transform().parent(), pool->container());
   EXPECT_EQ(pool->ActiveCount(), 1);
+}
+
+// A copy of a pooled object carries the mark along, but the mark is believed on the original only.
+TEST_F(PoolTest, ACopyOfAPooledObjectIsNotThePools) {
+  GameObject* coin = pool->GetCoin(&w.road());
+  ASSERT_NE(coin, nullptr);
+  GameObject& copy = w.world->Instantiate(*coin, &w.road());
+  const auto* original = coin->GetComponent<game::PooledObject>();
+  const auto* copied = copy.GetComponent<game::PooledObject>();
+  ASSERT_TRUE(original && copied);
+  EXPECT_TRUE(original->IsOriginal());
+  EXPECT_FALSE(copied->IsOriginal());
+  EXPECT_EQ(copied->queue, original->queue);
 }
 
 TEST_F(PoolTest, ASingleCoinReturnedAsARoadObjectGoesBackToTheCoinQueue) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "engine/Render.h"
 #include "engine/World.h"
@@ -40,12 +42,28 @@ TEST(Font, BakesPrintableAsciiAndMeasuresKerning) {
 TEST(Font, WrapsWordsToTheWidth) {
   const gl::Font& font = TestFont();
   ASSERT_TRUE(font.loaded());
-  std::vector<std::string> lines;
-  const float width = font.MeasureLine("NOT ENOUGH");
-  gl::UiPass::Wrap(font, "NOT ENOUGH COIN TODAY", width + 0.01f, lines);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "NOT ENOUGH");
-  EXPECT_EQ(lines[1], "COIN TODAY");
+  const float width = font.MeasureLine("NOT ENOUGH") + 0.01f;
+  struct Case {
+    std::string_view text;
+    float maxWidth;
+    std::vector<std::string_view> lines;
+  };
+  const Case cases[] = {
+      {"NOT ENOUGH COIN TODAY", width, {"NOT ENOUGH", "COIN TODAY"}},
+      {"NOT ENOUGH COIN TODAY", 0, {"NOT ENOUGH COIN TODAY"}},  // no width: no wrapping
+      {"NOT\nENOUGH NOT", width, {"NOT", "ENOUGH NOT"}},
+      {"A\n\nB", width, {"A", "", "B"}},
+      {"", width, {""}},
+      {" NOT ENOUGH", width, {"NOT ENOUGH"}},               // a leading space is dropped
+      {"NOT  ENOUGH", 100 * width, {"NOT  ENOUGH"}},        // inner spaces are kept
+      {"NOTENOUGHCOINTODAY", width, {"NOTENOUGHCOINTODAY"}},  // one long word overflows its line
+      {"NOT ENOUGHCOINTODAY COIN", width, {"NOT", "ENOUGHCOINTODAY", "COIN"}},
+  };
+  std::vector<std::string_view> lines;
+  for (const Case& c : cases) {
+    gl::UiPass::Wrap(font, c.text, c.maxWidth, lines);
+    EXPECT_EQ(lines, c.lines) << '"' << c.text << '"';
+  }
 }
 
 TEST(WorldText, AnchoredTextSitsAroundItsTransform) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Road.h"
+#include "engine/Spiral.h"
 #include "engine/World.h"
 
 namespace demo {
@@ -39,12 +40,11 @@ void DemoCrowd::Layout() {
   const float t = static_cast<float>(world().time.time);
   const int n = parent->childCount();
   for (int i = 0; i < n; ++i) {
-    const float r = std::sqrt(static_cast<float>(i)) * distanceFactor;
-    const float a = static_cast<float>(i) * angleStep;
+    engine::Vector3 p = engine::SpiralOffset(i, distanceFactor, angleStep);
     // Runners that would leave the road squeeze against its edge instead.
-    const float x = engine::Mathf::Clamp(r * std::cos(a), -limit - x_, limit - x_);
-    const float hop = 0.12f * std::abs(std::sin(t * 9.0f + static_cast<float>(i) * 0.7f));
-    parent->GetChild(i)->SetLocalPosition({x, hop, r * std::sin(a)});
+    p.x = engine::Mathf::Clamp(p.x, -limit - x_, limit - x_);
+    p.y = 0.12f * std::abs(std::sin(t * 9.0f + static_cast<float>(i) * 0.7f));
+    parent->GetChild(i)->SetLocalPosition(p);
   }
   laidOutX_ = x_;
 }

@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "content/templates/Layers.h"
 #include "demo/DemoComponents.h"
 #include "engine/Render.h"
 #include "engine/Road.h"
+#include "engine/Spiral.h"
 #include "engine/Ui.h"
 
 namespace demo {
@@ -166,8 +168,7 @@ void JumpPad(World& world, Transform& road, const Art& art, Vector3 at) {
 void Coins(World& world, Transform& road, const Art& art, Vector3 at, int count) {
   GameObject& cluster = Child(world, road, "CoinManager", at);
   for (int i = 0; i < count; ++i) {
-    const float r = std::sqrt(static_cast<float>(i)) * 0.45f, a = static_cast<float>(i) * 2.4f;
-    GameObject& c = Child(world, cluster.transform(), "Coin", {r * std::cos(a), 0, r * std::sin(a)});
+    GameObject& c = Child(world, cluster.transform(), "Coin", engine::SpiralOffset(i, 0.45f, 2.4f));
     auto& s = c.AddComponent<engine::SpriteRenderer>();
     s.sprite = art.coin;
     s.size = {0.7f, 0.7f};
@@ -181,8 +182,7 @@ void Enemies(World& world, Transform& road, const Art& art, float z, int count) 
   GameObject& counterObject = Child(world, group.transform(), "CounterTxt", {0, 2.4f, 0});
   AddText(counterObject, std::to_string(count), 0.9f, Color::Hex(0xff5a5a)).billboard = engine::Billboard::Vertical;
   for (int i = 0; i < count; ++i) {
-    const float r = std::sqrt(static_cast<float>(i)) * 0.3f, a = static_cast<float>(i) * 2.4f;
-    GameObject& e = Child(world, group.transform(), "Enemy", {r * std::cos(a), 0, r * std::sin(a)});
+    GameObject& e = Child(world, group.transform(), "Enemy", engine::SpiralOffset(i, 0.3f, 2.4f));
     auto& s = e.AddComponent<engine::SpriteRenderer>();
     s.sprite = art.enemy;
     s.size = {0.95f, 0.95f};
@@ -319,7 +319,7 @@ void Build(World& world, const DemoOptions& options) {
   for (int i = 0; i < options.units; ++i) {
     GameObject& u = Child(world, units.transform(), "Chibi", {});
     u.tag = "Chibi";
-    u.layer = 3;
+    u.layer = content::kCrowdLayer;
     auto& s = u.AddComponent<engine::SpriteRenderer>();
     s.sprite = art.runner;
     s.size = {0.8f, 0.8f};
@@ -354,6 +354,7 @@ void Build(World& world, const DemoOptions& options) {
 }  // namespace
 
 void RegisterDemoScene(World& world, const DemoOptions& options) {
+  content::ConfigureLayers(world);
   world.RegisterScene("Demo", [options](World& w, engine::Scene&) { Build(w, options); });
 }
 

@@ -185,6 +185,8 @@ class Transform final : public Behaviour<Transform> {
     Compact();
     return children_;
   }
+  /// Makes room for `count` children, so a parent refilled up to that many allocates nothing.
+  void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(count > 0 ? count : 0) + holes_); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   /// Direct child by exact name, or nullptr.

@@ -63,10 +63,21 @@ class Ref {
   bool operator==(const T* p) const { return get() == p; }
   void Reset() { id_ = {}; }
   ObjectId id() const { return id_; }
-  /// Used by template instantiation to point a copied reference at the copy's own object.
-  void RebindId(ObjectId id) { id_ = id; }
+
+  /// The handle on the object `id` names, checked: none when no live object has that id (a stale
+  /// or made-up id) or when it is not a T. The only way from a raw id back to a handle.
+  static Ref FromId(ObjectId id) {
+    Ref ref;
+    if (dynamic_cast<T*>(detail::ResolveObject(id))) ref.id_ = id;
+    return ref;
+  }
 
  private:
+  friend class RefRemap;
+  // Template instantiation points a copied reference at the copy's own object, which is a copy of
+  // the original target and so of its type; nothing else may set an id unchecked.
+  void RebindId(ObjectId id) { id_ = id; }
+
   ObjectId id_;
 };
 

@@ -78,7 +78,8 @@ class PhysicsWorld {
   static constexpr int kLayerCount = 32;
   PhysicsWorld();
 
-  /// Whether colliders on layers `a` and `b` ignore each other (symmetric).
+  /// Whether colliders on layers `a` and `b` ignore each other (symmetric). A new world has no
+  /// rule: every layer meets every layer until the game writes its own.
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
   bool GetIgnoreLayerCollision(int a, int b) const;
 

@@ -13,6 +13,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <cstddef>  // size_t of the frame cache
 #include <functional>
 #include <utility>
 #include <vector>
@@ -56,7 +57,23 @@ class RoutineScheduler;
 
 enum class WaitKind : uint8_t { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until, Routine };
 
+/// Coroutine frames of routines come from a cache of this thread's finished frames, by size
+/// class, so starting routines in steady play allocates nothing once the cache has seen the
+/// peak. Frames over 4 KiB go straight to the heap. The cache keeps what it is given until its
+/// thread ends; routines run on the main thread, so in practice there is one.
+struct RoutineFrameStats {
+  size_t fromHeap = 0;  ///< frames taken from the heap so far by this thread
+  size_t reused = 0;    ///< frames handed out again from the cache
+  size_t cached = 0;    ///< frames waiting in the cache now
+};
+/// This thread's routine frame cache figures (for tests and tools).
+RoutineFrameStats RoutineFrameCacheStats();
+
 struct RoutinePromise {
+  // The frame of every routine comes from the frame cache above.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
+
   RoutineScheduler* scheduler = nullptr;
   uint32_t slot = 0;
   WaitKind wait = WaitKind::None;
@@ -137,6 +154,9 @@ class RoutineScheduler {
 
  private:
   friend struct RoutinePromise;
+  // Slots link into two kinds of list (0 ends a list; slot 0 is never a routine): the routines
+  // of one owner, so stopping an owner's routines visits only those, and the routines waiting on
+  // one routine, so a finish wakes only its own waiters. Neither scans every routine.
   struct Record {
     Routine::Handle handle;
     ObjectId owner;
@@ -144,14 +164,25 @@ class RoutineScheduler {
     bool live = false;
     bool running = false;
     bool stopRequested = false;
+    uint32_t ownerPrev = 0, ownerNext = 0;  // this owner's list (head in ownerHeads_)
+    uint32_t firstWaiter = 0;               // routines waiting on this one
+    uint32_t waitingIn = 0;                 // the routine whose waiter list holds this one
+    uint32_t waitPrev = 0, waitNext = 0;
   };
   void Resume(uint32_t slot);
   void Finish(uint32_t slot);
-  void WakeWaitersOn(uint32_t slot);
   bool Ready(const RoutinePromise& p, bool endOfFrame) const;
+  void LinkOwner(uint32_t slot);
+  void UnlinkOwner(uint32_t slot);
+  void LinkWaiter(uint32_t slot, uint32_t target);
+  void UnlinkWaiter(uint32_t slot);
   Clock clock_;
   std::vector<Record> records_{Record{}};
   std::vector<uint32_t> free_;
+  std::vector<uint32_t> ownerHeads_;  // by owner object index
+  // Slots collected for a visit that may start, stop or finish routines; nested visits stack
+  // their slots above the outer ones'.
+  std::vector<uint32_t> visit_;
   size_t live_ = 0;
 };
 

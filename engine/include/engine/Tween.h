@@ -38,7 +38,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
-#include "engine/World.h"
+#include "engine/FrameSystem.h"
 
 namespace engine {
 
@@ -175,6 +175,8 @@ enum class PathType : uint8_t {
 // ---------------------------------------------------------------------------------------------
 
 class TweenManager;
+class Transform;
+class World;
 class MeshRenderer;
 namespace tween { struct HandleAccess; }
 namespace ui {

@@ -29,7 +29,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
-#include "engine/World.h"
+#include "engine/FrameSystem.h"
 
 namespace engine {
 

@@ -1,7 +1,20 @@
 #pragma once
 // The world: every object, scene and engine system of one running game, and the frame loop.
-// There are no engine globals besides the log, the random generator and the object-id registry;
-// a test may run several worlds one after another in one process.
+// A test may run several worlds one after another in one process.
+//
+// Process-wide state outside any world (all main-thread only unless marked otherwise):
+//  * the log: its sink, minimum level and lock (Log.h; safe from any thread);
+//  * the random generator that Random:: draws from (Random.h);
+//  * the object registry: slot and generation of every Object, so a Ref resolves (Object.h);
+//  * the tween manager registry and its serial counter, so a tween handle that outlives its
+//    world reads as dead (engine/src/tween);
+//  * per-type memos: each service type's dense key and its counter (World::Service), each
+//    component query's type answers (detail::IsA in GameObject.h);
+//  * counters: mesh versions and particle auto-seeds (atomic; engine/src/render);
+//  * a setting: RoadMeshCreator::roadWidth (Road.h);
+//  * per thread: the cache of finished routine frames (Routine.h).
+// None of them holds a world's objects. Above the engine, the game's singletons keep one handle
+// per type (game/core); a handle reads as none once its world is gone.
 
 #include <deque>
 #include <functional>
@@ -12,6 +25,7 @@
 
 #include "engine/Analytics.h"
 #include "engine/Application.h"
+#include "engine/FrameSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
@@ -25,23 +39,6 @@
 #include "engine/Time.h"
 
 namespace engine {
-
-/// The frame slots an engine system can hook into (see World::Frame for the whole order).
-enum class FramePhase { Input, Tweens, Render };
-
-/// An engine system (UI events, tweens, ...) called at one slot of every frame.
-class FrameSystem {
- public:
-  virtual ~FrameSystem() = default;
-  virtual void OnFramePhase(FramePhase phase) = 0;
-};
-
-/// Something that draws the world: the GL backend, or nothing in headless runs.
-class Renderer {
- public:
-  virtual ~Renderer() = default;
-  virtual void Render(World& world, const ImmediateGui& gui) = 0;
-};
 
 class World {
  public:

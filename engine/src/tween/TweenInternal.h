@@ -8,7 +8,9 @@
 //
 // Reuse. A killed slot bumps its generation at once (every handle on it goes stale) but is only
 // reclaimed at the start of the next Advance, after the active list has been compacted; so no
-// slot is reused while the active list or a running callback may still point at it.
+// slot is reused while the active list or a running callback may still point at it. Outside every
+// callback and setter (userCodeDepth 0) the same compaction may run early, from NewSlot, so a pool
+// that is filled and emptied between frames stops growing.
 
 #include <cstdint>
 #include <deque>
@@ -145,6 +147,23 @@ struct TweenManager::Impl {
   /// End of the last loop reached: OnComplete, then the kill with OnKill.
   void CompleteSlot(uint32_t index);
   void Reclaim(uint32_t index);
+  /// Compacts the active list, then reclaims every dead slot. Only while no user code runs.
+  void ReclaimDead();
+  /// Callbacks, getters, setters and widget writes in progress: while above 0, a dead slot may
+  /// still be referenced from a walk further up the stack.
+  int userCodeDepth = 0;
+  struct UserCodeScope {
+    explicit UserCodeScope(Impl& m) : impl(m) { ++impl.userCodeDepth; }
+    ~UserCodeScope() { --impl.userCodeDepth; }
+    UserCodeScope(const UserCodeScope&) = delete;
+    UserCodeScope& operator=(const UserCodeScope&) = delete;
+    Impl& impl;
+  };
+  template <class Fn>
+  decltype(auto) RunUserCode(Fn& fn) {
+    const UserCodeScope scope(*this);
+    return fn();
+  }
   void LinkTarget(uint32_t index);
   void UnlinkTarget(uint32_t index);
   /// Calls fn(index) for each live top-level slot whose target is `target`, oldest first. The

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "TweenInternal.h"
 
 namespace engine {
@@ -113,7 +114,7 @@ void TweenManager::Impl::Capture(uint32_t index) {
   float change = 0;
   if (s.kind == Kind::Float) {
     if (!Alive(s.subject)) return;
-    s.a[0] = cold[index].getter ? cold[index].getter() : 0.0f;
+    s.a[0] = cold[index].getter ? RunUserCode(cold[index].getter) : 0.0f;
     change = std::abs(s.b[0] - s.a[0]);
   } else if (tween::IsWidget(s.kind)) {
     if (!Alive(s.subject)) return;
@@ -160,6 +161,8 @@ void TweenManager::Impl::Apply(uint32_t index, int cycle, float pos, float extra
 }
 
 void TweenManager::Impl::ApplyTo(Object* subject, uint32_t index, int cycle, float pos, float extraLoops) {
+  // A setter, or a slider's listeners, may run anything.
+  const UserCodeScope inUserCode(*this);
   Slot& s = slots[index];
   float t = s.duration > 0 ? std::min(pos / s.duration, 1.0f) : 1.0f;
   if (s.loopType == LoopType::Yoyo && (cycle & 1)) t = 1.0f - t;

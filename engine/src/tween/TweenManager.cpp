@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "TweenInternal.h"
 
 namespace engine {
@@ -46,6 +47,12 @@ TweenManager::Impl::~Impl() {
 // ---- Pool ----
 
 uint32_t TweenManager::Impl::NewSlot(Kind kind, ObjectId subject) {
+  // Without a frame in between (a stage laid out and taken down again, a pool filled and emptied),
+  // dead slots would pile up until the next Advance and the pool would keep growing. Outside every
+  // callback nothing can still point at them, so reclaim now, once they are a good share of the
+  // active list: the compaction stays amortised O(1) per kill.
+  if (freeSlots.empty() && userCodeDepth == 0 && !pendingFree.empty() && pendingFree.size() * 4 >= active.size())
+    ReclaimDead();
   uint32_t index;
   if (!freeSlots.empty()) {
     index = freeSlots.back();
@@ -96,15 +103,15 @@ void TweenManager::Impl::KillSlot(uint32_t index, bool fire) {
   // The callables stay in place until the slot is reclaimed (next Advance), so one may kill or
   // create tweens freely while it runs.
   for (uint32_t c = s.firstChild; c; c = slots[c].next)
-    if (cold[c].onKill) cold[c].onKill();
-  if (cold[index].onKill) cold[index].onKill();
+    if (cold[c].onKill) RunUserCode(cold[c].onKill);
+  if (cold[index].onKill) RunUserCode(cold[index].onKill);
 }
 
 void TweenManager::Impl::CompleteSlot(uint32_t index) {
   Slot& s = slots[index];
   const uint32_t generation = s.generation;
   const uint32_t epoch = s.epoch;
-  if (cold[index].onComplete) cold[index].onComplete();
+  if (cold[index].onComplete) RunUserCode(cold[index].onComplete);
   // OnComplete may have killed or restarted it.
   if (s.generation == generation && s.epoch == epoch) KillSlot(index, true);
 }
@@ -212,18 +219,23 @@ void TweenManager::Impl::KillWithOptionalComplete(uint32_t index, bool complete)
 
 // ---- Advance ----
 
-void TweenManager::Impl::AdvanceAll(float scaled, float unscaled) {
-  // 1. Compact the active list: dead entries and tweens moved into sequences leave it.
+void TweenManager::Impl::ReclaimDead() {
+  // Compact the active list first (dead entries and tweens moved into sequences leave it); then
+  // nothing points at the dead slots any more.
   size_t w = 0;
   for (uint32_t index : active) {
     const Slot& s = slots[index];
     if (s.state == State::Alive && s.parent == 0) active[w++] = index;
   }
   active.resize(w);
-  // 2. Nothing points at dead slots any more: reclaim them.
   for (uint32_t index : pendingFree) Reclaim(index);
   pendingFree.clear();
-  // 3. Advance what was live when the pass began; tweens created meanwhile wait for the next frame.
+}
+
+void TweenManager::Impl::AdvanceAll(float scaled, float unscaled) {
+  // 1. Compact the active list and reclaim the dead slots.
+  ReclaimDead();
+  // 2. Advance what was live when the pass began; tweens created meanwhile wait for the next frame.
   const size_t count = active.size();
   for (size_t k = 0; k < count; ++k) {
     const uint32_t index = active[k];

@@ -84,14 +84,14 @@ bool TweenManager::Impl::MovePlayhead(uint32_t index, float from, float to, bool
       if (to < origin) continue;           // not reached yet
       if (!fresh && from >= end) continue;  // passed before this move
       if (ch.kind == Kind::Callback) {
-        if (cold[c].onComplete) cold[c].onComplete();
+        if (cold[c].onComplete) RunUserCode(cold[c].onComplete);
         if (!stillOn()) return false;
         continue;
       }
       if (!ch.started) Capture(c);
       write(c, to - origin, to >= end);
       if (to >= end && cold[c].onComplete) {
-        cold[c].onComplete();
+        RunUserCode(cold[c].onComplete);
         if (!stillOn()) return false;
       }
     }

@@ -7,6 +7,7 @@
 #include "TweenInternal.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 
 namespace engine {
 

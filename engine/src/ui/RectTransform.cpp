@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Ui.h"
+#include "engine/World.h"
 
 namespace engine::ui {
 

@@ -145,28 +145,29 @@ void UiPass::DrawRawImage(const ui::RawImage& image, FrameBuilder& b, DrawList& 
   Part(b, list, FrameOf(*rt), image.texture, color, 0, 0, 1, 1, uv.x, uv.y, uv.xMax(), uv.yMax());
 }
 
-void UiPass::Wrap(const Font& font, std::string_view text, float maxWidth, std::vector<std::string>& out) {
+void UiPass::Wrap(const Font& font, std::string_view text, float maxWidth, std::vector<std::string_view>& out) {
   out.clear();
   size_t start = 0;
   while (true) {
     const size_t nl = text.find('\n', start);
     const std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    std::string line;
+    // Words are separated by single spaces, so a line is always one piece of the paragraph: from
+    // its first word to its last (a line that has no text yet starts at the next word).
+    size_t lineStart = 0, lineEnd = 0;
     size_t i = 0;
     while (i <= para.size()) {
       size_t sp = para.find(' ', i);
       if (sp == std::string_view::npos) sp = para.size();
-      const std::string_view word = para.substr(i, sp - i);
-      std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-      if (!line.empty() && maxWidth > 0 && font.MeasureLine(candidate) > maxWidth) {
-        out.push_back(line);
-        line = std::string(word);
-      } else {
-        line = std::move(candidate);
+      if (lineEnd == lineStart) {
+        lineStart = i;
+      } else if (maxWidth > 0 && font.MeasureLine(para.substr(lineStart, sp - lineStart)) > maxWidth) {
+        out.push_back(para.substr(lineStart, lineEnd - lineStart));
+        lineStart = i;
       }
+      lineEnd = sp;
       i = sp + 1;
     }
-    out.push_back(line);
+    out.push_back(para.substr(lineStart, lineEnd - lineStart));
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }
@@ -194,7 +195,7 @@ void UiPass::DrawText(const ui::Text& text, FrameBuilder& b, DrawList& list) {
     for (int size = std::max(text.maxSize, text.minSize); size >= text.minSize; --size) {
       lineHeight = layout(size);
       float widest = 0;
-      for (const std::string& l : lines_) widest = std::max(widest, font->MeasureLine(l) * lineHeight);
+      for (std::string_view l : lines_) widest = std::max(widest, font->MeasureLine(l) * lineHeight);
       if (static_cast<float>(lines_.size()) * lineHeight <= box.height + 0.5f && widest <= box.width + 0.5f) break;
     }
   } else {
@@ -203,7 +204,7 @@ void UiPass::DrawText(const ui::Text& text, FrameBuilder& b, DrawList& list) {
   const Vector2 a = ui::AnchorFractions(text.alignment);  // x from the left, y from the top
   const float blockH = static_cast<float>(lines_.size()) * lineHeight;
   float top = box.yMax() - (box.height - blockH) * a.y;
-  for (const std::string& line : lines_) {
+  for (std::string_view line : lines_) {
     // A thin dark rim keeps light UI text readable over the bright scene.
     b.OverlayText(list, line, {box.x, top}, lineHeight, color, a.x, box.width, Color{0.17f, 0.14f, 0.25f, color.a * 0.85f},
                   0.06f);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "headless/HeadlessHost.h"
+
 namespace headless {
 namespace {
 
@@ -26,15 +28,16 @@ struct Hasher {
 int Run(engine::World& world, const RunOptions& options) {
   engine::Random::InitState(options.seed);
   world.time.fixedStep = options.step;
-  world.input.screenSize = options.screenSize;
-  world.input.safeArea = {0, 0, options.screenSize.x, options.screenSize.y};
+  HeadlessHost host({options.screenSize, options.step, options.frames, options.script});
+  host.Attach(world);
   if (!options.startScene.empty()) world.LoadSceneImmediately(options.startScene);
-  for (int f = 0; f < options.frames; ++f) {
-    // Events for frame n are applied before frame n runs (frameCount is n-1 here).
-    if (options.script) options.script->Apply(world.time.frameCount + 1, world.input);
+  if (options.frames <= 0) return 0;  // the host would run for ever without a frame count
+  host.Run([&] {
+    host.PollEvents(world);
     world.Frame(options.step);
-  }
-  return options.frames;
+    return true;
+  });
+  return host.framesRun();
 }
 
 uint64_t StateHash(const engine::World& world) {

@@ -47,6 +47,7 @@ class SdlHost final : public host::Host {
   }
 
   void Attach(engine::World& world) override {
+    world_ = &world;
     const bool allow = options_.allowOpenUrl;
     world.application.openUrl = [allow](const std::string& url) {
       if (!allow) {
@@ -138,8 +139,17 @@ class SdlHost final : public host::Host {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
   }
 
-  void Sleep(double seconds) override {
-    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+  void Run(const host::FrameTick& tick) override {
+    for (;;) {
+      const double start = Now();
+      if (!tick()) return;
+      // Vsync (when on) already held the frame in Present; a target frame rate may ask for more.
+      const int target = world_ && options_.paced ? world_->time.targetFrameRate : 0;
+      if (target <= 0) continue;
+      const double spent = Now() - start;
+      const double budget = 1.0 / target;
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
   }
 
   std::string driverName() const override {
@@ -229,6 +239,7 @@ class SdlHost final : public host::Host {
   }
 
   host::WindowOptions options_;
+  engine::World* world_ = nullptr;  // the attached world: its target frame rate paces Run
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool initialised_ = false;

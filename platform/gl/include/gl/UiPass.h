@@ -3,7 +3,7 @@
 // horizontally, vertically or radially), raw images through their uv rectangle, and text, with
 // every canvas group's alpha applied. Sliders and buttons are drawn through their graphics.
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "gl/FrameBuilder.h"
@@ -22,8 +22,9 @@ class UiPass final : public OverlaySource {
  public:
   void BuildOverlay(engine::World& world, FrameBuilder& builder, DrawList& list) override;
 
-  /// Word-wraps `text` to `maxWidth` (line units); lines go to `out`.
-  static void Wrap(const Font& font, std::string_view text, float maxWidth, std::vector<std::string>& out);
+  /// Word-wraps `text` to `maxWidth` (line units; 0 does not wrap); lines go to `out` as views
+  /// into `text`, so they last as long as it does and a frame's wrapping allocates nothing.
+  static void Wrap(const Font& font, std::string_view text, float maxWidth, std::vector<std::string_view>& out);
 
  private:
   void DrawImage(const engine::ui::Image& image, FrameBuilder& builder, DrawList& list);
@@ -32,7 +33,7 @@ class UiPass final : public OverlaySource {
 
   std::vector<engine::ui::Canvas*> canvases_;
   std::vector<engine::ui::Graphic*> graphics_;
-  std::vector<std::string> lines_;
+  std::vector<std::string_view> lines_;
 };
 
 }  // namespace gl

@@ -1,8 +1,11 @@
 #pragma once
 // The small platform interface behind which a window, its input and its GL context live. The app
-// drives the frame; a backend only opens the window, turns OS events into the world's input and
-// pause calls, presents the picture and keeps time.
+// is one tick; the host owns the loop that calls it and its pacing (the SDL host: vsync and a
+// sleep up to the world's target frame rate; the headless host: back to back, as many frames as
+// asked; a browser host: its animation-frame callback). Inside a tick the app asks the host for
+// events, then draws and presents.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,7 +30,12 @@ struct WindowOptions {
   bool notch = false;
   /// Never open a browser (CI and screenshot runs log the URL instead).
   bool allowOpenUrl = true;
+  /// Hold frames to the attached world's target frame rate; off, frames run back to back (screenshots).
+  bool paced = true;
 };
+
+/// One frame of the app. False ends the loop: the user quit, the run is done, or it cannot go on.
+using FrameTick = std::function<bool()>;
 
 class Host {
  public:
@@ -45,7 +53,9 @@ class Host {
   virtual engine::Vector2 drawableSize() const = 0;
   /// Seconds on a monotonic clock.
   virtual double Now() const = 0;
-  virtual void Sleep(double seconds) = 0;
+  /// Calls `tick` once per frame until it returns false, pacing the frames the host's own way.
+  /// Returns when the loop has ended; a browser host returns at once and keeps calling back.
+  virtual void Run(const FrameTick& tick) = 0;
   /// Which video driver ended up in use ("x11", "offscreen", ...), for logs.
   virtual std::string driverName() const = 0;
 };

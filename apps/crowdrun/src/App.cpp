@@ -1,0 +1,114 @@
+#include "App.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "demo/DemoScene.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "gl/Image.h"
+#include "save/MemorySaveStore.h"
+#ifdef CROWDRUN_HAVE_SQLITE
+#include "save/SqliteSaveStore.h"
+#endif
+
+namespace crowdrun {
+
+App::App(host::Host& host, AppOptions options) : host_(host), options_(std::move(options)) {}
+
+App::~App() = default;
+
+bool App::Fail(const std::string& line) {
+  engine::Log::Error(line);
+  exitCode_ = 1;
+  return false;
+}
+
+bool App::Start() {
+  const bool screenshot = !options_.screenshot.empty();
+  host::WindowOptions window;
+  window.width = options_.width;
+  window.height = options_.height;
+  window.notch = options_.notch;
+  window.hidden = screenshot;
+  window.vsync = !screenshot;
+  window.allowOpenUrl = !screenshot;
+  window.paced = !screenshot;
+  if (!host_.Open(window)) return Fail("crowdrun: no window with an OpenGL ES 3.0 context could be opened");
+
+#ifdef CROWDRUN_HAVE_SQLITE
+  // The player's progress: one durable save file in the data folder, errors into the game's log.
+  saveStore_ = std::make_unique<platform::SqliteSaveStore>(options_.saveDir,
+                                                           [](std::string_view line) { engine::Log::Error(line); });
+#else
+  engine::Log::Warning("crowdrun: built without a durable save store; progress lasts until the game closes");
+  saveStore_ = std::make_unique<platform::MemorySaveStore>();
+#endif
+  world_.saveStore = saveStore_.get();
+  world_.resources.SetRoot(options_.assets);
+  engine::Random::InitState(options_.seed);
+  host_.Attach(world_);
+
+  renderer_ = std::make_unique<gl::GlRenderer>();
+  if (!renderer_->Init(options_.assets)) return Fail("crowdrun: the renderer cannot run on this GL context");
+  world_.SetRenderer(renderer_.get());
+
+  demo::DemoOptions demoOptions;
+  demoOptions.units = options_.units;
+  demo::RegisterDemoScene(world_, demoOptions);
+  renderer_->SetViewport(host_.drawableSize());
+  world_.LoadSceneImmediately("Demo");
+
+  // A screenshot is the same picture on every machine: fixed steps, not the wall clock.
+  if (screenshot) world_.time.fixedStep = 1.0f / 60.0f;
+  last_ = statsStart_ = host_.Now();
+  return true;
+}
+
+bool App::Tick() {
+  if (!host_.PollEvents(world_)) return false;
+  renderer_->SetViewport(host_.drawableSize());
+  const double now = host_.Now();
+  world_.Frame(static_cast<float>(now - last_));
+  last_ = now;
+  const double frameMs = (host_.Now() - now) * 1000.0;
+  ++frame_;
+
+  // Captured before presenting: the back buffer is undefined once it has been shown.
+  if (!options_.screenshot.empty() && frame_ >= options_.frames) {
+    WriteScreenshot();
+    return false;
+  }
+  host_.Present();
+  if (options_.stats) CountStats(now, frameMs);
+  return true;
+}
+
+void App::WriteScreenshot() {
+  gl::Image image;
+  if (!renderer_->CaptureFrame(image) || !gl::WritePng(options_.screenshot, image)) {
+    exitCode_ = 1;
+    return;
+  }
+  const gl::RenderStats& s = renderer_->stats();
+  engine::Log::Info("crowdrun: wrote " + options_.screenshot + " (" + std::to_string(image.width) + "x" +
+                    std::to_string(image.height) + ", " + std::to_string(s.drawCalls) + " draw calls, " +
+                    std::to_string(s.instances) + " instances)");
+}
+
+void App::CountStats(double now, double frameMs) {
+  frameMsSum_ += frameMs;
+  buildMsSum_ += renderer_->stats().cpuMs();
+  ++statsFrames_;
+  if (now - statsStart_ < 1.0) return;
+  const gl::RenderStats& s = renderer_->stats();
+  std::printf("stats: %d fps, %d draw calls, %zu instances, render CPU %.2f ms (build %.2f + submit %.2f), frame CPU %.2f ms\n",
+              statsFrames_, s.drawCalls, s.instances, buildMsSum_ / statsFrames_, s.buildMs, s.submitMs,
+              frameMsSum_ / statsFrames_);
+  std::fflush(stdout);
+  statsStart_ = now;
+  statsFrames_ = 0;
+  frameMsSum_ = buildMsSum_ = 0;
+}
+
+}  // namespace crowdrun

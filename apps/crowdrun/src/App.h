@@ -1,0 +1,64 @@
+#pragma once
+// The game as one object a host drives. It owns the world, the save store and the renderer; each
+// Tick is one whole frame: the host's events, the world's frame, then the picture (or, in a
+// screenshot run, the PNG) and the stats line. The loop around it, and its pacing, belong to the
+// host, so the same App runs under SDL's loop and a browser's animation-frame callback.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/SaveStore.h"
+#include "engine/World.h"
+#include "gl/GlRenderer.h"
+#include "host/Host.h"
+
+namespace crowdrun {
+
+struct AppOptions {
+  std::string assets = "assets";   ///< asset folder (build-time art, fonts, level data)
+  std::filesystem::path saveDir;   ///< where progress is saved
+  std::string screenshot;          ///< PNG written after `frames` frames, then the run ends; empty: play
+  int frames = 120;
+  int width = 540, height = 960;   ///< window size in screen points
+  bool stats = false;              ///< a line of draw calls, instances and CPU times every second
+  bool notch = false;              ///< a phone's notch and home bar as the safe area
+  unsigned long long seed = 1;
+  int units = 300;                 ///< runners in the demo crowd
+};
+
+class App {
+ public:
+  App(host::Host& host, AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// Opens the window, the save store and the renderer and loads the start scene. False (with a
+  /// log line, exitCode() 1) when the game cannot run here.
+  bool Start();
+  /// One frame. False once the run is over: the user quit, or the screenshot is written (or failed).
+  bool Tick();
+  /// The process exit code for the run so far: 0, or 1 after a failure.
+  int exitCode() const { return exitCode_; }
+
+ private:
+  bool Fail(const std::string& line);
+  void WriteScreenshot();
+  void CountStats(double now, double frameMs);
+
+  host::Host& host_;
+  AppOptions options_;
+  // Declared in this order so the renderer goes first and the store last: the world's own
+  // teardown may still save.
+  std::unique_ptr<engine::SaveStore> saveStore_;
+  engine::World world_;
+  std::unique_ptr<gl::GlRenderer> renderer_;  // made once the window's GL context exists
+  double last_ = 0;
+  int frame_ = 0;
+  double statsStart_ = 0, frameMsSum_ = 0, buildMsSum_ = 0;
+  int statsFrames_ = 0;
+  int exitCode_ = 0;
+};
+
+}  // namespace crowdrun
