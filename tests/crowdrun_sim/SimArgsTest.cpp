@@ -55,6 +55,8 @@ TEST(SimArgs, BadArgumentsAreRefusedWithOneLine) {
 
 TEST(SimArgs, TheUsageListsEveryFlagOfTheTable) {
   const std::string usage = sim::UsageText();
-  for (const sim::SimFlag& f : sim::SimFlags())
-    if (f.name != "--help") EXPECT_NE(usage.find(std::string(f.name)), std::string::npos) << f.name;
+  for (const sim::SimFlag& f : sim::SimFlags()) {
+    if (f.name == "--help") continue;
+    EXPECT_NE(usage.find(std::string(f.name)), std::string::npos) << f.name;
+  }
 }

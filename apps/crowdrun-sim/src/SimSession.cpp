@@ -19,6 +19,7 @@
 #include "game/flow/UIManager.h"
 #include "game/stage/BeatTrackManager.h"
 #include "headless/HeadlessRunner.h"
+#include "headless/HeadlessHost.h"
 #include "save/SqliteSaveStore.h"
 
 namespace sim {
@@ -80,8 +81,7 @@ void SimSession::Boot() {
   w.resources.SetRoot(options_.assets);
   if (levelsText_) w.resources.RegisterText(game::BeatTrackManager::kLevelResource, *levelsText_);
   w.time.fixedStep = kStep;
-  w.input.screenSize = {1080, 1920};
-  w.input.safeArea = {0, 0, 1080, 1920};
+  host_.Attach(w);
   engine::Random::InitState(options_.seed);
   // The save is written before the scenes read it: the game state takes the stage at creation.
   if (options_.stage) store_->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}), store_->DefaultFile());
@@ -171,26 +171,29 @@ RunRecord SimSession::PlayRun() {
   bool finishSeen = false;
   frameMs_.clear();
 
-  for (;;) {
+  // One tick per frame on the headless host: the thumb acts, the host's events, the frame, the
+  // bookkeeping; the tick says when the run is over.
+  host_.Run([&]() -> bool {
     const double elapsed = world_->time.time - startTime;
     if (!state->Finish && crowd->ChibiCount.Value() <= 0 && !state->State) {
       record.result = RunResult::Failed;
-      break;
+      return false;
     }
     if (state->Finish && !state->State) {
       if (stoppedAt < 0.0) stoppedAt = elapsed;
       const bool panelAsked = endLinesSeen_ > endLinesBefore;
       if (panelAsked || elapsed - stoppedAt > kCardChainLimitSeconds) {
         record.result = RunResult::Complete;
-        break;
+        return false;
       }
     }
     if (elapsed > options_.maxSeconds) {
       record.result = RunResult::Timeout;
-      break;
+      return false;
     }
 
     fingers_.Apply(*world_, bot_);
+    host_.PollEvents(*world_);
     const long allocsBefore = bench::HeapAllocations();
     const auto t0 = std::chrono::steady_clock::now();
     world_->Frame(kStep);
@@ -211,7 +214,8 @@ RunRecord SimSession::PlayRun() {
         for (engine::Transform* u : units->children()) off += std::abs(u->position().x) > halfWidth + 1e-3f;
       record.unitsOffRoadMax = std::max(record.unitsOffRoadMax, off);
     }
-  }
+    return true;
+  });
   fingers_.Lift(*world_);
 
   record.seconds = world_->time.time - startTime;

@@ -12,6 +12,7 @@
 #include "SimArgs.h"
 #include "SimRun.h"
 #include "engine/World.h"
+#include "headless/HeadlessHost.h"
 
 namespace platform {
 class SqliteSaveStore;
@@ -46,6 +47,7 @@ class SimSession {
   std::filesystem::path saveDir_;
   std::optional<std::string> levelsText_;
   std::unique_ptr<platform::SqliteSaveStore> store_;
+  headless::HeadlessHost host_;  // a 1080×1920 screen, frames on demand
   std::unique_ptr<engine::World> world_;
   Fingers fingers_;
   SteeringBot* bot_ = nullptr;  // lives in the current game scene

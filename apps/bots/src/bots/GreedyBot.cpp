@@ -18,6 +18,7 @@ namespace sim {
 namespace {
 
 using engine::Transform;
+using engine::Vector3;
 
 // Everything on the road the bot looks at hangs under the stage builder's holder.
 Transform* RoadHolder(engine::World& world) {
@@ -47,21 +48,54 @@ GreedyBot::GreedyBot(const GreedyBot& o) : Behaviour(o) {
   clusters_.reserve(64);
 }
 
-GreedyBot::Watched& GreedyBot::Watch(engine::ObjectId id, float lo, float hi) {
+GreedyBot::Watched& GreedyBot::Watch(engine::ObjectId id, float x, double now) {
   for (Watched& w : watched_) {
-    if (w.id == id) {
-      w.lo = std::min(w.lo, lo);
-      w.hi = std::max(w.hi, hi);
-      return w;
+    if (!(w.id == id)) continue;
+    const double dt = now - w.seenAt;
+    if (dt > 0.0) {
+      const float vx = static_cast<float>((x - w.x) / dt);
+      // A change of direction marks an end of the hazard's sweep.
+      if (w.vx > 0.05f && vx < -0.05f) {
+        w.hi = w.x;
+        w.turnedHi = true;
+      } else if (w.vx < -0.05f && vx > 0.05f) {
+        w.lo = w.x;
+        w.turnedLo = true;
+      }
+      if (std::abs(vx) > 0.05f || std::abs(w.vx) <= 0.05f) w.vx = vx;
     }
+    w.x = x;
+    w.seenAt = now;
+    return w;
   }
   // Full of hazards long gone: start over (they are behind the crowd by now).
   if (watched_.size() == watched_.capacity()) watched_.clear();
-  watched_.push_back({id, lo, hi});
+  const float edge = engine::RoadMeshCreator::roadWidth;
+  Watched w;
+  w.id = id;
+  w.x = x;
+  w.seenAt = now;
+  w.lo = -edge;
+  w.hi = edge;
+  watched_.push_back(w);
   return watched_.back();
 }
 
-void GreedyBot::Observe(const game::ChibiManager& crowd, float crowdZ) {
+float GreedyBot::Predict(const Watched& w, float ahead) {
+  if (std::abs(w.vx) <= 0.05f || ahead <= 0.0f) return w.x;
+  const float lo = std::min(w.lo, w.x), hi = std::max(w.hi, w.x);
+  const float span = hi - lo;
+  if (span <= 1e-3f) return w.x;
+  // Back and forth between the ends at the watched speed: a triangle wave.
+  float s = (w.x - lo) + w.vx * ahead;  // distance from lo, unfolded
+  const float period = 2.0f * span;
+  s = std::fmod(s, period);
+  if (s < 0.0f) s += period;
+  return s <= span ? lo + s : hi - (s - span);
+}
+
+void GreedyBot::Observe(const game::ChibiManager& crowd, float crowdZ, float speed) {
+  const double now = world().time.time;
   hazards_.clear();
   choices_.clear();
   clusters_.clear();
@@ -113,9 +147,24 @@ void GreedyBot::Observe(const game::ChibiManager& crowd, float crowdZ) {
       const bool ramp = part.CompareTag("JumpPad");
       if (!ramp && !part.CompareTag("Obstacle")) return;
       const engine::Bounds b = box->bounds();
-      if (b.max().z < crowdZ - 1.0f || b.min().z > horizon) return;
-      const Watched& w = Watch(box->id(), b.min().x, b.max().x);
-      hazards_.push_back({b.min().z, ramp ? b.min().x : w.lo, ramp ? b.max().x : w.hi, ramp});
+      if (b.max().z < crowdBackZ_ - 1.0f || b.min().z > horizon) return;
+      if (ramp) {
+        hazards_.push_back({b.min().z, b.min().x, b.max().x, true});
+        return;
+      }
+      const Watched& w = Watch(box->id(), b.center.x, now);
+      // Where it will be while it passes through the crowd, from the crowd's front to its back.
+      const float first = (b.min().z - crowdFrontZ_) / speed;
+      const float last = (b.max().z - crowdBackZ_) / speed;
+      const float from = std::max(first, 0.0f);
+      const float to = std::max(last, from);
+      float lo = Predict(w, from), hi = lo;
+      for (int k = 1; k <= 6; ++k) {
+        const float x = Predict(w, from + (to - from) * static_cast<float>(k) / 6.0f);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+      hazards_.push_back({b.min().z, lo - b.extents.x, hi + b.extents.x, false});
     };
     consider(o);
     for (Transform* part : child->children())
@@ -125,9 +174,13 @@ void GreedyBot::Observe(const game::ChibiManager& crowd, float crowdZ) {
 
 void GreedyBot::BuildHistogram(const game::ChibiManager& crowd, float crowdX) {
   std::array<float, kBins> bins{};
+  crowdBackZ_ = crowdFrontZ_ = crowd.transform().position().z;
   if (Transform* units = crowd.chibiParent.get()) {
     for (Transform* u : units->children()) {
-      const float offset = u->position().x - crowdX;
+      const Vector3 p = u->position();
+      crowdBackZ_ = std::min(crowdBackZ_, p.z);
+      crowdFrontZ_ = std::max(crowdFrontZ_, p.z);
+      const float offset = p.x - crowdX;
       const int bin = std::clamp(static_cast<int>(std::floor(offset / kBinWidth)) + kBins / 2, 0, kBins - 1);
       bins[static_cast<size_t>(bin)] += 1.0f;
     }
@@ -176,8 +229,8 @@ void GreedyBot::Update() {
   wantsTouch = state && crowd && state->State && !crowd->Attack;
   if (!wantsTouch) return;
   const engine::Vector3 p = crowd->transform().position();
-  Observe(*crowd, p.z);
   BuildHistogram(*crowd, p.x);
+  Observe(*crowd, p.z, std::max(state->Speed, 1.0f));
 
   const float w = engine::RoadMeshCreator::roadWidth;
   const float lo = -w - crowd->minChibiX;

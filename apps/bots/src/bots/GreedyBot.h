@@ -5,8 +5,9 @@
 // give (the crowd takes the gate under its centre), less the units each hazard ahead would cost
 // (the crowd's units whose x falls inside the hazard's reach), plus a little for coins; units that
 // take a jump ramp in front of a cactus row are counted as saved. Nearer things weigh more. A
-// hazard's reach is what the bot has watched it cover since it came into view, so a sweeping saw
-// is avoided along its whole sweep, not only where it happens to be.
+// moving hazard's reach is where the bot expects it while the crowd passes it: it watches each
+// hazard's sideways speed and the ends it turns at (the road's edges until it has seen one), and
+// runs that motion forward to the time the road brings the hazard to the crowd.
 //
 // It reads only what a player sees: positions, gate labels, where the crowd's runners stand.
 // Its buffers are reserved once, so it adds no allocation to a frame.
@@ -43,7 +44,10 @@ class GreedyBot final : public engine::Behaviour<GreedyBot, SteeringBot> {
   static constexpr float kBinWidth = 0.05f;  // covers offsets in [-5, 5)
   struct Watched {
     engine::ObjectId id;
-    float lo, hi;  // world x covered since first seen
+    float x = 0, vx = 0;      // centre x and its speed at the last look
+    double seenAt = 0;        // game time of the last look
+    float lo = 0, hi = 0;     // the ends it was seen to turn at (the road's edges until then)
+    bool turnedLo = false, turnedHi = false;
   };
   struct Hazard {
     float z;       // world z where it begins
@@ -61,12 +65,14 @@ class GreedyBot final : public engine::Behaviour<GreedyBot, SteeringBot> {
     int coins;
   };
 
-  void Observe(const game::ChibiManager& crowd, float crowdZ);
+  void Observe(const game::ChibiManager& crowd, float crowdZ, float speed);
   void BuildHistogram(const game::ChibiManager& crowd, float crowdX);
+  /// The hazard's expected centre x `ahead` seconds from now.
+  static float Predict(const Watched& w, float ahead);
   /// Units whose centre would lie in [lo, hi] (world x) with the crowd at `x`.
   float UnitsIn(float x, float lo, float hi) const;
   float Score(float x, float currentX, float crowdZ, int count) const;
-  Watched& Watch(engine::ObjectId id, float lo, float hi);
+  Watched& Watch(engine::ObjectId id, float x, double now);
   static float Weight(float dz) { return 1.0f / (1.0f + (dz > 0.0f ? dz : 0.0f) / 15.0f); }
 
   std::vector<Watched> watched_;
@@ -74,6 +80,7 @@ class GreedyBot final : public engine::Behaviour<GreedyBot, SteeringBot> {
   std::vector<Choice> choices_;
   std::vector<Cluster> clusters_;
   std::array<float, kBins + 1> prefix_{};
+  float crowdBackZ_ = 0, crowdFrontZ_ = 0;  // world z of the crowd's last and first runners
 };
 
 }  // namespace sim
