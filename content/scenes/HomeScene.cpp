@@ -31,6 +31,7 @@ constexpr Color kStageGreen = Color::Hex(0x7fd6a3);
 constexpr Color kStageRim = Color::Hex(0xfff6e0);
 constexpr Color kGround = Color::Hex(0x9be3b8);
 constexpr Color kBandShade{0.17f, 0.14f, 0.25f, 0.55f};
+constexpr Color kBandTint{0.70f, 0.76f, 0.95f, 1.0f};
 
 // The crowd: four full rings of the hexagon, 37 runners, 7 across.
 constexpr int kHomeCrowdUnits = 37;
@@ -39,9 +40,11 @@ constexpr float kRunnerHeight = 0.85f;
 constexpr float kStageRadius = 2.7f;
 constexpr float kStageHeight = 0.35f;
 
-// Band heights in canvas units, measured from the canvas edge (so they also fill a notch's band).
+// Band heights in canvas units, measured from the safe area's edge; each band also reaches
+// kBleed beyond that edge, under a notch or a home bar and off the screen.
 constexpr float kHeaderHeight = 330;
 constexpr float kTabBarHeight = 300;
+constexpr float kBleed = 400;
 // The pattern's tile is 256 pixels; it is drawn at one tile per 256 canvas units across the
 // reference width.
 constexpr float kPatternTile = 256;
@@ -77,10 +80,11 @@ void BuildStage(engine::World& world) {
 
   GameObject& cam = world.CreateGameObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform().SetPosition({0, 5.0f, -8.4f});
-  cam.transform().SetRotation(engine::Quaternion::Euler({25, 0, 0}));
+  // Low and a little above the crowd, so the sky shows behind the title.
+  cam.transform().SetPosition({0, 3.9f, -12.8f});
+  cam.transform().SetRotation(engine::Quaternion::Euler({12, 0, 0}));
   auto& camera = cam.AddComponent<engine::Camera>();
-  camera.fieldOfView = 50;
+  camera.fieldOfView = 44;
   camera.farClipPlane = 200;
 
   GameObject& ground = world.CreateGameObject("Ground");
@@ -119,13 +123,17 @@ game::HomeCrowd& BuildCrowd(engine::World& world) {
   return crowd;
 }
 
-// A band along one edge of the canvas, on the scrolling pattern with a shade over it.
-GameObject& Band(engine::World& world, engine::Transform& canvas, const char* name, bool top, float height) {
-  GameObject& band = world.CreateGameObject(name, canvas);
-  menu::Rect(band, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0, top ? -height * 0.5f : height * 0.5f}, {0, height});
+// A band along one edge of the safe area, on the scrolling pattern with a shade line on its inner
+// edge. It reaches kBleed past the safe area's edge, so a notch or a home bar shows the band too.
+GameObject& Band(engine::World& world, engine::Transform& safe, const char* name, bool top, float height) {
+  GameObject& band = world.CreateGameObject(name, safe);
+  const float full = height + kBleed;
+  const float centre = height - full * 0.5f;  // from the edge inwards: `height` in, kBleed out
+  menu::Rect(band, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0, top ? -centre : centre}, {0, full});
   auto& pattern = band.AddComponent<ui::RawImage>();
   pattern.texture = world.resources.LoadSprite("art/ui/home_pattern");
-  pattern.uvRect = {0, 0, 1080 / kPatternTile, height / kPatternTile};
+  pattern.color = kBandTint;  // a shade deeper than the panels, so the bands read as a frame
+  pattern.uvRect = {0, 0, 1080 / kPatternTile, full / kPatternTile};
   auto& scroll = band.AddComponent<game::BackgroundScroll>();
   scroll.pattern = Ref<ui::RawImage>(pattern);
   scroll.offsetX = 0.06f;
@@ -136,10 +144,11 @@ GameObject& Band(engine::World& world, engine::Transform& canvas, const char* na
   return band;
 }
 
-// A full panel between the bands: the scrolling pattern, a title and an empty content area.
-GameObject& TabPanel(engine::World& world, engine::Transform& canvas, const char* name, const char* title,
+// A full panel between the bands (under them at its edges): the scrolling pattern, a title and an
+// empty content area.
+GameObject& TabPanel(engine::World& world, engine::Transform& safe, const char* name, const char* title,
                      engine::Transform*& content) {
-  GameObject& panel = world.CreateGameObject(name, canvas);
+  GameObject& panel = world.CreateGameObject(name, safe);
   menu::Rect(panel, {0, 0}, {1, 1}, {0, (kTabBarHeight - kHeaderHeight) * 0.5f}, {0, -(kHeaderHeight + kTabBarHeight)});
   auto& pattern = panel.AddComponent<ui::RawImage>();  // takes taps: the stage behind is not pressed
   pattern.texture = world.resources.LoadSprite("art/ui/home_pattern");
@@ -200,20 +209,18 @@ HomeScreen BuildHomeScene(engine::World& world) {
   menu::MakeCanvas(canvas, 0);
   home.canvas = &canvas;
 
-  // Panels first, so the bands draw over their edges.
-  GameObject& homePanel = world.CreateGameObject("HomePanel", canvas.transform());
-  menu::Rect(homePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  homePanel.AddComponent<game::SafeArea>();
-  home.homePanel = &homePanel;
-  home.runnersPanel = &TabPanel(world, canvas.transform(), "RunnersPanel", "RUNNERS", home.runnersSlot);
-  home.cardsPanel = &TabPanel(world, canvas.transform(), "CardsPanel", "CARDS", home.cardsSlot);
-
-  Band(world, canvas.transform(), "Header", true, kHeaderHeight);
-  Band(world, canvas.transform(), "TabBar", false, kTabBarHeight);
-
+  // Everything lays out in the safe area. Panels first, so the bands draw over their edges.
   GameObject& safe = world.CreateGameObject("SafeArea", canvas.transform());
   menu::Rect(safe, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   safe.AddComponent<game::SafeArea>();
+  GameObject& homePanel = world.CreateGameObject("HomePanel", safe.transform());
+  menu::Rect(homePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  home.homePanel = &homePanel;
+  home.runnersPanel = &TabPanel(world, safe.transform(), "RunnersPanel", "RUNNERS", home.runnersSlot);
+  home.cardsPanel = &TabPanel(world, safe.transform(), "CardsPanel", "CARDS", home.cardsSlot);
+
+  Band(world, safe.transform(), "Header", true, kHeaderHeight);
+  Band(world, safe.transform(), "TabBar", false, kTabBarHeight);
 
   // Header: the stage on the left, the coins on the right.
   GameObject& stage = menu::Node(world, safe.transform(), "stageText", {0.0f, 1.0f}, {250, -120}, {440, 110});

@@ -3,20 +3,36 @@
 #include <cstdio>
 #include <utility>
 
+#include "content/scenes/GameScene.h"
+#include "content/scenes/HomeScene.h"
 #include "demo/DemoScene.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "gl/Image.h"
 #include "save/MemorySaveStore.h"
+#include "services/LocalAnalyticsSdk.h"
 #ifdef CROWDRUN_HAVE_SQLITE
 #include "save/SqliteSaveStore.h"
 #endif
 
 namespace crowdrun {
 
+namespace {
+constexpr const char* kDemoSceneName = "Demo";
+}  // namespace
+
+bool IsStartScene(const std::string& name) {
+  return name.empty() || name == content::kLoadingSceneName || name == content::kHomeSceneName ||
+         name == content::kGameSceneName || name == kDemoSceneName;
+}
+
 App::App(host::Host& host, AppOptions options) : host_(host), options_(std::move(options)) {}
 
-App::~App() = default;
+App::~App() {
+  // The stand-ins first: their threads may still reach into the world.
+  services_.reset();
+  analytics_.reset();
+}
 
 bool App::Fail(const std::string& line) {
   engine::Log::Error(line);
@@ -53,11 +69,17 @@ bool App::Start() {
   if (!renderer_->Init(options_.assets)) return Fail("crowdrun: the renderer cannot run on this GL context");
   world_.SetRenderer(renderer_.get());
 
-  demo::DemoOptions demoOptions;
-  demoOptions.units = options_.units;
-  demo::RegisterDemoScene(world_, demoOptions);
   renderer_->SetViewport(host_.drawableSize());
-  world_.LoadSceneImmediately("Demo");
+  if (!LoadStartScene()) return false;
+
+  // Scripted taps, turned from window points (top-left origin) into input pixels (bottom-left).
+  const engine::Vector2 pixels = host_.drawableSize();
+  const float sx = pixels.x / static_cast<float>(options_.width), sy = pixels.y / static_cast<float>(options_.height);
+  for (const AppOptions::Tap& tap : options_.taps) {
+    const engine::Vector2 at{tap.x * sx, pixels.y - tap.y * sy};
+    script_.Press(tap.frame, at);
+    script_.Release(tap.frame + 1, at);
+  }
 
   // A screenshot is the same picture on every machine: fixed steps, not the wall clock.
   if (screenshot) world_.time.fixedStep = 1.0f / 60.0f;
@@ -65,8 +87,36 @@ bool App::Start() {
   return true;
 }
 
+bool App::LoadStartScene() {
+  const std::string& scene = options_.scene;
+  if (scene == kDemoSceneName) {
+    demo::DemoOptions demoOptions;
+    demoOptions.units = options_.units;
+    demo::RegisterDemoScene(world_, demoOptions);
+    world_.LoadSceneImmediately(kDemoSceneName);
+    return true;
+  }
+  if (!IsStartScene(scene)) return Fail("crowdrun: there is no scene called " + scene);
+  // The game's own services: house ads, consent, review, reachability and analytics, all local.
+  analytics_ = std::make_unique<platform::LocalAnalyticsSdk>();
+  world_.analytics = analytics_.get();
+  services_ = std::make_unique<platform::LocalServices>(world_, options_.services, saveStore_.get());
+  content::RegisterGameScenes(world_);
+  if (scene.empty() || scene == content::kLoadingSceneName) {
+    content::BootAtLoading(world_);
+  } else if (scene == content::kGameSceneName) {
+    content::BootGame(world_);
+  } else {
+    // The first scene's services come first, whichever scene the player is put in.
+    world_.LoadSceneImmediately(content::kLoadingSceneName);
+    world_.LoadSceneImmediately(scene);
+  }
+  return true;
+}
+
 bool App::Tick() {
   if (!host_.PollEvents(world_)) return false;
+  script_.Apply(frame_ + 1, world_.input);
   renderer_->SetViewport(host_.drawableSize());
   const double now = host_.Now();
   world_.Frame(static_cast<float>(now - last_));

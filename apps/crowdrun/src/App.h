@@ -7,11 +7,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/Input.h"
 #include "engine/SaveStore.h"
 #include "engine/World.h"
 #include "gl/GlRenderer.h"
 #include "host/Host.h"
+#include "services/LocalServices.h"
+
+namespace platform {
+class LocalAnalyticsSdk;
+}
 
 namespace crowdrun {
 
@@ -25,7 +32,21 @@ struct AppOptions {
   bool notch = false;              ///< a phone's notch and home bar as the safe area
   unsigned long long seed = 1;
   int units = 300;                 ///< runners in the demo crowd
+  /// The scene to start in: empty for the game's own start (the loading screen, then home), or
+  /// "Home", "Game" (entered directly, after the first scene's services) or "Demo".
+  std::string scene;
+  /// Scripted taps in window points from the top-left corner, each down at `frame` and up in the
+  /// next (screenshot runs of screens behind a tap).
+  struct Tap {
+    float x = 0, y = 0;
+    int frame = 1;
+  };
+  std::vector<Tap> taps;
+  platform::ServiceSettings services;  ///< the ad, consent, review and reachability stand-ins
 };
+
+/// The scenes --scene accepts.
+bool IsStartScene(const std::string& name);
 
 class App {
  public:
@@ -44,6 +65,7 @@ class App {
 
  private:
   bool Fail(const std::string& line);
+  bool LoadStartScene();
   void WriteScreenshot();
   void CountStats(double now, double frameMs);
 
@@ -53,7 +75,11 @@ class App {
   // teardown may still save.
   std::unique_ptr<engine::SaveStore> saveStore_;
   engine::World world_;
+  // The service stand-ins reach into the world from their own threads: they go before it.
+  std::unique_ptr<platform::LocalAnalyticsSdk> analytics_;
+  std::unique_ptr<platform::LocalServices> services_;
   std::unique_ptr<gl::GlRenderer> renderer_;  // made once the window's GL context exists
+  engine::InputScript script_;
   double last_ = 0;
   int frame_ = 0;
   double statsStart_ = 0, frameMsSum_ = 0, buildMsSum_ = 0;
