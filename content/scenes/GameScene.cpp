@@ -5,6 +5,7 @@
 #include "content/scenes/HomeScene.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/scenes/StageRoad.h"
+#include "content/stage/RandomTrackStage.h"
 #include "content/templates/Layers.h"
 #include "content/ui/HudPanels.h"
 #include "engine/Render.h"
@@ -67,7 +68,11 @@ std::vector<std::shared_ptr<engine::Material>> SkyBoxes(World& world) {
 void BuildLoading(World& world, const GameSceneOptions& options) {
   GameContent& content = world.Service<GameContent>();
   world.CreateGameObject("DiskCacheManager").AddComponent<game::DiskCacheManager>();
-  CreateTrackObjectPool(world, content.track);
+  if (options.randomTrack) {
+    CreateRandomTrackPool(world, content.track);
+  } else {
+    CreateTrackObjectPool(world, content.track);
+  }
   // Woken when this builder returns, so the sizes set here are the ones it fills to.
   game::ChibiPool& units = CreateChibiPool(world, *content.unit);
   units.initialCapacity = options.unitPoolInitialCapacity;
@@ -127,6 +132,10 @@ void BuildGame(World& world, const GameSceneOptions& options) {
   // game plays as online, so the road moves.
   game.isConnected = true;
 
+  if (options.randomTrack) {
+    CreateRandomTrackStage(world, road, content.track);
+    return;
+  }
   auto& builder = world.CreateGameObject("BeatTrackManager").AddComponent<game::BeatTrackManager>();
   WireStageBuilder(builder, road, content.track);
 }

@@ -32,6 +32,9 @@ struct GameSceneOptions {
   int unitPoolMinAvailable = 1000;    ///< idle units it tops up to after a return
   CrowdLook crowd;
   CameraLook camera;
+  /// Fill the stage by the random placement (two single gates with their enemy groups, hazards and
+  /// coins between them) instead of the saved stage's level; the pool gets the single gate.
+  bool randomTrack = false;
 };
 
 /// Every template of the game and the two asset tables, made once per world.
