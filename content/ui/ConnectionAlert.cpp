@@ -19,7 +19,7 @@ engine::GameObject& CreateConnectionAlert(engine::World& world) {
   engine::Transform& t = root.transform();
   kit::Picture(kit::Fill(world, t, "Backdrop"), nullptr, engine::Color{0.07f, 0.05f, 0.12f, 0.72f});
   engine::GameObject& card = kit::Child(world, t, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 760}, {0, 40});
-  kit::Picture(card, world.resources.LoadSprite("art/ui/panel"));
+  kit::Picture(card, world.resources.LoadSprite("art/ui/card_alert"));
   engine::Transform& c = card.transform();
   engine::GameObject& icon = kit::Child(world, c, "Icon", {0.5f, 1}, {0.5f, 1}, {220, 220}, {0, -170});
   kit::Picture(icon, world.resources.LoadSprite("art/ui/icons/icon_no_signal"), engine::Color::White(), false);

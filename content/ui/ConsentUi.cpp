@@ -20,7 +20,7 @@ engine::GameObject& CreateErrorPopup(engine::World& world, engine::Ref<ui::Text>
   engine::Transform& t = root.transform();
   kit::Picture(kit::Fill(world, t, "Backdrop"), nullptr, engine::Color{0.07f, 0.05f, 0.12f, 0.6f});
   engine::GameObject& card = kit::Child(world, t, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {880, 700}, {0, 40});
-  kit::Picture(card, world.resources.LoadSprite("art/ui/panel"));
+  kit::Picture(card, world.resources.LoadSprite("art/ui/card_popup"));
   engine::Transform& c = card.transform();
   engine::GameObject& title = kit::Child(world, c, "Title", {0.5f, 1}, {0.5f, 1}, {780, 100}, {0, -120});
   kit::Label(title, "Privacy settings unavailable", 56, ui::TextAnchor::MiddleCenter, kit::kPlum);

@@ -18,7 +18,7 @@ game::ReviewPanel& CreateReviewPanel(engine::World& world, game::GameManager& ma
   engine::Transform& t = root.transform();
   kit::Picture(kit::Fill(world, t, "Backdrop"), nullptr, engine::Color{0.07f, 0.05f, 0.12f, 0.6f});
   engine::GameObject& card = kit::Child(world, t, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 900}, {0, 60});
-  kit::Picture(card, world.resources.LoadSprite("art/ui/panel"));
+  kit::Picture(card, world.resources.LoadSprite("art/ui/card_prompt"));
   engine::Transform& c = card.transform();
   for (int i = 0; i < 5; ++i) {
     engine::GameObject& star =

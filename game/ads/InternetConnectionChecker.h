@@ -25,7 +25,7 @@ class InternetConnectionChecker : public engine::Behaviour<InternetConnectionChe
 
  private:
   engine::Ref<GameManager> gameManager_;
-  bool warnedNoGameManager_ = false;
+  bool lookedUp_ = false;
 };
 
 }  // namespace game

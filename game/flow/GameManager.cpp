@@ -111,7 +111,9 @@ void GameManager::ShowReviewPanel() {
     engine::Log::Info("UIManager: Review panel not shown - Stage " + std::to_string(s) + " is a retry");
     return;
   }
-  store->Save(firstAttempt, true);
+  if (const engine::SaveStatus saved = store->Save(firstAttempt, true); !saved.ok()) {
+    engine::Log::Error("GameManager: " + firstAttempt + " not saved: " + saved.error);
+  }
   if (store->LoadOr(ReviewKeys::ReviewCompleted, false)) {
     engine::Log::Info("UIManager: Review panel not shown - User already completed review");
     return;

@@ -2,6 +2,8 @@
 // show or a failure to open, the banner.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "AdsWorld.h"
@@ -54,6 +56,8 @@ struct RetryCase {
   const char* loading;
   const char* failure;
 };
+
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
 
 class RetryPolicy : public ::testing::TestWithParam<RetryCase> {};
 
@@ -186,6 +190,8 @@ struct ExpiryCase {
   AdFormat format;
   const char* loading;
 };
+
+void PrintTo(const ExpiryCase& c, std::ostream* os) { *os << c.name; }
 
 class Expiry : public ::testing::TestWithParam<ExpiryCase> {};
 

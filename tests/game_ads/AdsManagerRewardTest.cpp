@@ -2,6 +2,8 @@
 // event reached it, and only when the ad network reported it earned.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <thread>
 
 #include "AdsWorld.h"
@@ -22,6 +24,8 @@ struct RewardCase {
   bool closeEarly;    // the player leaves during the countdown
   int paid;
 };
+
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardContract : public ::testing::TestWithParam<RewardCase> {};
 

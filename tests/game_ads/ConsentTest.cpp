@@ -2,6 +2,8 @@
 // the answer kept between launches; errors in the popup; the selected function by name.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <optional>
 
@@ -80,6 +82,8 @@ struct GatherCase {
   const char* expectStatus;  // the "Consent Status: " line, or none
   bool expectPrivacyButton;
 };
+
+void PrintTo(const GatherCase& c, std::ostream* os) { *os << c.name; }
 
 class Gathering : public ::testing::TestWithParam<GatherCase> {};
 

@@ -2,6 +2,8 @@
 // store review starts or falls back to the store page.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 #include "AdsWorld.h"
@@ -74,6 +76,8 @@ struct PromptCase {
   bool shown;
   const char* line;  // the one line written, or none
 };
+
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
 
 class ReviewPrompt : public ::testing::TestWithParam<PromptCase> {};
 
@@ -176,6 +180,8 @@ struct LaunchCase {
   bool card;
   const char* line;
 };
+
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
 
 class StoreReviewLaunch : public ::testing::TestWithParam<LaunchCase> {};
 

@@ -19,7 +19,7 @@ using scenario::GameWorld;
 namespace {
 
 // Update on purpose, with the change that moves the run (print it with CROWDRUN_PRINT_HASH=1).
-constexpr uint64_t kStageRunHash = 0x37b629604d1bb108ull;
+constexpr uint64_t kStageRunHash = 0xc48a0ea00275fe12ull;
 
 struct Outcome {
   uint64_t hash = 0;

@@ -2,6 +2,8 @@
 // it puts over the game.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -202,6 +204,8 @@ struct KnobCase {
   bool worker;
   std::vector<std::string> order;
 };
+
+void PrintTo(const KnobCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardKnobs : public NetworkTest, public ::testing::WithParamInterface<KnobCase> {};
 

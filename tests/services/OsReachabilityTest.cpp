@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "services/OsReachability.h"
 
 using engine::NetworkReachability;
@@ -34,6 +36,8 @@ struct RouteCase {
   std::vector<NetworkInterfaceState> interfaces;
   NetworkReachability expected;
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 class Routes : public ::testing::TestWithParam<RouteCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct FlagCase {
   int nextIndex;  // where parsing resumes
   std::function<bool(const ServiceSettings&)> check;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 
 class ServiceFlags : public ::testing::TestWithParam<FlagCase> {};
 

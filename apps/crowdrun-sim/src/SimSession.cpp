@@ -37,6 +37,15 @@ bool IsEndPanelLine(std::string_view line) {
          line.find("ShowPremiumPanel") != std::string_view::npos;
 }
 
+// A scene with the end-of-run panels opens one of them instead of writing a line.
+bool EndPanelShown(engine::World& world) {
+  const game::UIManager* ui = game::UIManager::TryInstance(world);
+  if (!ui) return false;
+  const engine::GameObject* completed = ui->completedPanel.get();
+  const engine::GameObject* premium = ui->premiumPanel.get();
+  return (completed && completed->activeSelf()) || (premium && premium->activeSelf());
+}
+
 double Percentile(std::vector<double>& v, double p) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -189,7 +198,7 @@ RunRecord SimSession::PlayRun() {
     }
     if (state->Finish && !state->State) {
       if (stoppedAt < 0.0) stoppedAt = elapsed;
-      const bool panelAsked = endLinesSeen_ > endLinesBefore;
+      const bool panelAsked = endLinesSeen_ > endLinesBefore || EndPanelShown(*world_);
       if (panelAsked || elapsed - stoppedAt > kCardChainLimitSeconds) {
         record.result = RunResult::Complete;
         return false;

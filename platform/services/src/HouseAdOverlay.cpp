@@ -61,7 +61,7 @@ void HouseAdOverlay::Build() {
   // The backdrop takes every tap, so nothing under the ad can be pressed.
   kit::AddImage(kit::Fill(world_, t, "Backdrop"), nullptr, kBackdrop);
 
-  GameObject& picture = kit::Child(world_, t, "Picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {840, 1260}, {0, 140});
+  GameObject& picture = kit::Child(world_, t, "Picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 1200}, {0, 130});
   auto& image = kit::AddImage(picture, nullptr);
   image.preserveAspect = true;
   image.raycastTarget = false;
@@ -83,13 +83,13 @@ void HouseAdOverlay::Build() {
                                    });
   cta_ = engine::Ref<ui::Text>(kit::CaptionOf(cta));
 
-  GameObject& countdown = kit::Child(world_, t, "Countdown", {1, 1}, {1, 1}, {400, 92}, {-250, -76});
+  GameObject& countdown = kit::Child(world_, t, "Countdown", {0.5f, 1}, {0.5f, 1}, {400, 92}, {0, -76});
   kit::AddImage(countdown, nullptr, kPill).raycastTarget = false;
   GameObject& countdownLabel = kit::Fill(world_, countdown.transform(), "Label");
   countdownText_ = engine::Ref<ui::Text>(kit::AddText(countdownLabel, "", 44));
   countdown_ = engine::Ref<GameObject>(countdown);
 
-  ui::Button& close = kit::AddButton(world_, t, "CloseButton", "art/ui/icons/icon_close", "", {1, 1}, {130, 130}, {-86, -196},
+  ui::Button& close = kit::AddButton(world_, t, "CloseButton", "art/ui/icons/icon_close", "", {1, 1}, {130, 130}, {-84, -84},
                                      [this] {
                                        if (actions_.close) actions_.close();
                                      });
@@ -145,7 +145,7 @@ void HouseAdOverlay::BuildBanner() {
     if (actions_.bannerClick) actions_.bannerClick();
   });
   GameObject& caption = kit::Child(world_, strip.transform(), "Caption", {0.33f, 0.14f}, {0.97f, 0.86f}, {0, 0});
-  kit::AddText(caption, "BUBBLE BAY - pop bubbles, free the fish!", 40, ui::TextAnchor::MiddleCenter, kit::kPlum);
+  kit::AddText(caption, "BUBBLE BAY - play free!", 44, ui::TextAnchor::MiddleCenter, kit::kPlum);
   GameObject& badge = kit::Child(world_, strip.transform(), "AdBadge", {0, 1}, {0, 1}, {150, 48}, {75, -24});
   kit::AddImage(badge, nullptr, kBadge).raycastTarget = false;
   GameObject& badgeLabel = kit::Fill(world_, badge.transform(), "Label");

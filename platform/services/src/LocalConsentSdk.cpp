@@ -167,7 +167,7 @@ void LocalConsentSdk::BuildForm() {
   kit::AddImage(kit::Fill(world_, t, "Backdrop"), nullptr, engine::Color{0, 0, 0, 0.62f});
 
   GameObject& card = kit::Child(world_, t, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 1380}, {0, 0});
-  kit::AddImage(card, world_.resources.LoadSprite("art/ui/panel"));
+  kit::AddImage(card, world_.resources.LoadSprite("art/ui/card_consent"));
   engine::Transform& c = card.transform();
 
   GameObject& icon = kit::Child(world_, c, "Icon", {0.5f, 1}, {0.5f, 1}, {150, 150}, {0, -130});
@@ -175,14 +175,14 @@ void LocalConsentSdk::BuildForm() {
   GameObject& title = kit::Child(world_, c, "Title", {0.5f, 1}, {0.5f, 1}, {840, 170}, {0, -300});
   formTitle_ = engine::Ref<ui::Text>(kit::AddText(title, kConsentTitle, 54, ui::TextAnchor::MiddleCenter, kit::kPlum));
   GameObject& purposes = kit::Child(world_, c, "Purposes", {0.5f, 1}, {0.5f, 1}, {820, 300}, {0, -540});
-  kit::AddText(purposes, kPurposes, 40, ui::TextAnchor::UpperLeft, kit::kPlum);
-  GameObject& details = kit::Child(world_, c, "Details", {0.5f, 1}, {0.5f, 1}, {820, 260}, {0, -830});
-  kit::AddText(details, kDetails, 32, ui::TextAnchor::UpperLeft, engine::Color::Hex(0x5a4e6e));
+  kit::AddText(purposes, kPurposes, 38, ui::TextAnchor::UpperLeft, kit::kPlum);
+  GameObject& details = kit::Child(world_, c, "Details", {0.5f, 1}, {0.5f, 1}, {820, 240}, {0, -820});
+  kit::AddText(details, kDetails, 30, ui::TextAnchor::UpperLeft, engine::Color::Hex(0x5a4e6e));
 
-  kit::AddButton(world_, c, "ConsentButton", "art/ui/button_pill_blue", "Consent", {0.5f, 0}, {720, 170}, {0, 300},
+  kit::AddButton(world_, c, "ConsentButton", "art/ui/button_pill_blue", "Consent", {0.5f, 0}, {720, 170}, {0, 330},
                  [this] { Answer(true); });
   kit::AddButton(world_, c, "DeclineButton", "art/ui/button_pill_grey", "Do not consent", {0.5f, 0}, {720, 170},
-                 {0, 120}, [this] { Answer(false); });
+                 {0, 145}, [this] { Answer(false); });
 }
 
 // ---- The stored answer ----

@@ -128,7 +128,7 @@ void LocalReviewService::BuildCard() {
   kit::AddImage(kit::Fill(world_, t, "Backdrop"), nullptr, engine::Color{0, 0, 0, 0.55f});
   // A bottom sheet, like the store's own.
   GameObject& sheet = kit::Child(world_, t, "Sheet", {0, 0}, {1, 0}, {0, 760}, {0, 380});
-  kit::AddImage(sheet, world_.resources.LoadSprite("art/ui/panel"));
+  kit::AddImage(sheet, world_.resources.LoadSprite("art/ui/sheet_bottom"));
   engine::Transform& s = sheet.transform();
   GameObject& title = kit::Child(world_, s, "Title", {0.5f, 1}, {0.5f, 1}, {940, 100}, {0, -110});
   kit::AddText(title, "Enjoying crowdrun?", 64, ui::TextAnchor::MiddleCenter, kit::kPlum);
