@@ -147,7 +147,7 @@ GameObject& Band(engine::World& world, engine::Transform& safe, const char* name
 // A full panel between the bands (under them at its edges): the scrolling pattern, a title and an
 // empty content area.
 GameObject& TabPanel(engine::World& world, engine::Transform& safe, const char* name, const char* title,
-                     engine::Transform*& content) {
+                     const char* whereToday, engine::Transform*& content) {
   GameObject& panel = world.CreateGameObject(name, safe);
   menu::Rect(panel, {0, 0}, {1, 1}, {0, (kTabBarHeight - kHeaderHeight) * 0.5f}, {0, -(kHeaderHeight + kTabBarHeight)});
   auto& pattern = panel.AddComponent<ui::RawImage>();  // takes taps: the stage behind is not pressed
@@ -162,6 +162,10 @@ GameObject& TabPanel(engine::World& world, engine::Transform& safe, const char* 
   GameObject& area = world.CreateGameObject(std::string(name) + "Slot", panel.transform());
   menu::Rect(area, {0, 0}, {1, 1}, {0, -100}, {-80, -240});
   content = &area.transform();
+  // Until the slot holds its panel, the player is told where the same thing is today. Whoever
+  // builds the panel into the slot removes this line.
+  GameObject& hint = menu::Node(world, panel.transform(), "SlotHint", {0.5f, 0.5f}, {0, 0}, {900, 260});
+  menu::Label(hint, whereToday, 58, menu::kCream);
   return panel;
 }
 
@@ -216,8 +220,10 @@ HomeScreen BuildHomeScene(engine::World& world) {
   GameObject& homePanel = world.CreateGameObject("HomePanel", safe.transform());
   menu::Rect(homePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   home.homePanel = &homePanel;
-  home.runnersPanel = &TabPanel(world, safe.transform(), "RunnersPanel", "RUNNERS", home.runnersSlot);
-  home.cardsPanel = &TabPanel(world, safe.transform(), "CardsPanel", "CARDS", home.cardsSlot);
+  home.runnersPanel = &TabPanel(world, safe.transform(), "RunnersPanel", "RUNNERS",
+                                "Choose and unlock runners\non the start screen of a run", home.runnersSlot);
+  home.cardsPanel = &TabPanel(world, safe.transform(), "CardsPanel", "CARDS",
+                              "Your card collection opens\nfrom the start screen of a run", home.cardsSlot);
 
   Band(world, safe.transform(), "Header", true, kHeaderHeight);
   Band(world, safe.transform(), "TabBar", false, kTabBarHeight);

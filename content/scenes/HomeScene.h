@@ -10,8 +10,9 @@
 //   - HOME: PLAY, which switches on the SceneLoader: the loading overlay fades in and enters "Game".
 //   - RUNNERS and CARDS: full panels on the scrolling pattern with a title. Their contents are
 //     the slots `runnersSlot` and `cardsSlot`, where the character selector and the card
-//     collection are to be built; they are empty until those panels can live outside the game
-//     scene (today both read the game scene's state and UI).
+//     collection are to be built. They stay empty until those panels can live outside the game
+//     scene: today both take coins, prices, cards and the picture viewer from the game scene's
+//     state and UI, so the panels say that the start screen of a run has them.
 //
 // Everything that must stay readable sits inside the screen's safe area; the bands' backgrounds
 // reach under a notch and a home bar.
