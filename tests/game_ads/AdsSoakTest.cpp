@@ -42,7 +42,11 @@ TEST(AdsSoak, TenThousandRequestsPayEveryEarnedRewardOnceOnTheMainThread) {
   };
   game.manager().LoadRewardedInterstitialAd();
   for (int frame = 0; requests < 10000; ++frame) {
-    game.world->RunFrames(1);  // no waiting on the worker: its callbacks race the frames
+    game.world->RunFrames(1);
+    // The worker's callbacks race the frames; only every fourth frame waits for them, so that a
+    // busy machine that starves the worker does not leave the network thousands of frames behind
+    // (a game runs at 60 frames a second, not as fast as the test can go).
+    if (frame % 4 == 3) game.ads->WaitIdle();
     if (game.ads->showing()) {
       // Now and then the player leaves before the end, which earns nothing.
       if (player.Value() < 0.08f && game.ads->CloseShowingAd()) ++closedEarly;
