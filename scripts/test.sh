@@ -8,3 +8,4 @@ cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
 ./scripts/ci/bench-allocs.sh build/ci
+./scripts/ci/web-e2e.sh  # the browser build and its tests in Chromium

@@ -93,45 +93,45 @@ void RoutinePromise::unhandled_exception() {
   }
 }
 
-std::suspend_always RoutinePromise::await_transform(NextFrame) {
+SuspendAlways RoutinePromise::await_transform(NextFrame) {
   wait = WaitKind::NextFrame;
   readyFrame = scheduler->frame() + 1;
   return {};
 }
 
-std::suspend_always RoutinePromise::await_transform(const WaitForSeconds& w) {
+SuspendAlways RoutinePromise::await_transform(const WaitForSeconds& w) {
   wait = WaitKind::Seconds;
   resumeAt = scheduler->gameTime() + w.seconds;
   readyFrame = scheduler->frame() + 1;
   return {};
 }
 
-std::suspend_always RoutinePromise::await_transform(const WaitForSecondsRealtime& w) {
+SuspendAlways RoutinePromise::await_transform(const WaitForSecondsRealtime& w) {
   wait = WaitKind::SecondsRealtime;
   resumeAt = scheduler->realTime() + w.seconds;
   readyFrame = scheduler->frame() + 1;
   return {};
 }
 
-std::suspend_always RoutinePromise::await_transform(WaitForEndOfFrame) {
+SuspendAlways RoutinePromise::await_transform(WaitForEndOfFrame) {
   wait = WaitKind::EndOfFrame;
   return {};
 }
 
-std::suspend_always RoutinePromise::await_transform(WaitUntil w) {
+SuspendAlways RoutinePromise::await_transform(WaitUntil w) {
   wait = WaitKind::Until;
   until = std::move(w.condition);
   readyFrame = scheduler->frame() + 1;
   return {};
 }
 
-std::suspend_always RoutinePromise::await_transform(RoutineHandle other) {
+SuspendAlways RoutinePromise::await_transform(RoutineHandle other) {
   wait = WaitKind::Routine;
   waitingOn = other;
   return {};
 }
 
-std::suspend_always RoutinePromise::await_transform(Routine&& child) {
+SuspendAlways RoutinePromise::await_transform(Routine&& child) {
   wait = WaitKind::Routine;
   pendingChild = &child;  // started by the scheduler once this routine has suspended
   return {};

@@ -1,11 +1,11 @@
 #include "engine/SaveStore.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <system_error>
+
+#include "engine/FloatText.h"
 
 namespace engine {
 namespace {
@@ -19,22 +19,10 @@ std::string FloatText(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
 
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  if (ec != std::errc{}) return "NaN";  // cannot happen with this buffer size
-  std::string_view sci(buf, static_cast<size_t>(end - buf));
-
-  std::string out;
-  if (sci.front() == '-') {
-    out += '-';
-    sci.remove_prefix(1);
-  }
-  const size_t e = sci.find('e');
-  std::string digits;
-  for (char c : sci.substr(0, e))
-    if (c != '.') digits += c;
-  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const DecimalDigits shortest = ShortestDigits(value);
+  std::string out = shortest.negative ? "-" : "";
+  const std::string& digits = shortest.digits;
+  const int exponent = shortest.exponent;
 
   if (digits == "0") return out + "0";
 

@@ -1,8 +1,9 @@
 #include "game/core/NumberFormatter.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "engine/FloatText.h"
 
 namespace game {
 
@@ -33,9 +34,7 @@ std::string Format::UpToTwoDecimals(double value) {
 }
 
 std::string Format::ShortestFloat(float value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+  return engine::ShortestText(value);
 }
 
 std::string Format::TwoDigits(int value) {

@@ -22,7 +22,7 @@ void InfiniteLoopDetector::Run(std::string_view mn, std::string_view fp, int ln)
   prevPoint_.swap(point_);
 }
 
-void InfiniteLoopDetector::Run(std::source_location where) {
+void InfiniteLoopDetector::Run(engine::SourceLocation where) {
   Run(MethodName(where.function_name()), where.file_name(), static_cast<int>(where.line()));
 }
 

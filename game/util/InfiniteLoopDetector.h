@@ -10,10 +10,11 @@
 //   }
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "engine/SourceLocation.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ class InfiniteLoopDetector {
   /// Throws InfiniteLoopException once the point has repeated more than DetectionThreshold times in a row.
   static void Run(std::string_view mn, std::string_view fp, int ln);
   /// The same for the calling point, named by its function's qualified name ("game::Path::Search").
-  static void Run(std::source_location where = std::source_location::current());
+  static void Run(engine::SourceLocation where = engine::SourceLocation::current());
   /// A compiler's full function signature cut down to the qualified name: no return type, no parameters.
   static std::string_view MethodName(std::string_view signature);
 

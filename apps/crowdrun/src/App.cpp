@@ -52,15 +52,17 @@ bool App::Start() {
   window.paced = !screenshot;
   if (!host_.Open(window)) return Fail("crowdrun: no window with an OpenGL ES 3.0 context could be opened");
 
+  if (!options_.saveStore) {
 #ifdef CROWDRUN_HAVE_SQLITE
-  // The player's progress: one durable save file in the data folder, errors into the game's log.
-  saveStore_ = std::make_unique<platform::SqliteSaveStore>(options_.saveDir,
-                                                           [](std::string_view line) { engine::Log::Error(line); });
+    // The player's progress: one durable save file in the data folder, errors into the game's log.
+    saveStore_ = std::make_unique<platform::SqliteSaveStore>(options_.saveDir,
+                                                             [](std::string_view line) { engine::Log::Error(line); });
 #else
-  engine::Log::Warning("crowdrun: built without a durable save store; progress lasts until the game closes");
-  saveStore_ = std::make_unique<platform::MemorySaveStore>();
+    engine::Log::Warning("crowdrun: built without a durable save store; progress lasts until the game closes");
+    saveStore_ = std::make_unique<platform::MemorySaveStore>();
 #endif
-  world_.saveStore = saveStore_.get();
+  }
+  world_.saveStore = options_.saveStore ? options_.saveStore : saveStore_.get();
   world_.resources.SetRoot(options_.assets);
   engine::Random::InitState(options_.seed);
   host_.Attach(world_);
@@ -100,7 +102,7 @@ bool App::LoadStartScene() {
   // The game's own services: house ads, consent, review, reachability and analytics, all local.
   analytics_ = std::make_unique<platform::LocalAnalyticsSdk>();
   world_.analytics = analytics_.get();
-  services_ = std::make_unique<platform::LocalServices>(world_, options_.services, saveStore_.get());
+  services_ = std::make_unique<platform::LocalServices>(world_, options_.services, world_.saveStore);
   content::RegisterGameScenes(world_);
   if (scene.empty() || scene == content::kLoadingSceneName) {
     content::BootAtLoading(world_);
@@ -122,6 +124,7 @@ bool App::Tick() {
   world_.Frame(static_cast<float>(now - last_));
   last_ = now;
   const double frameMs = (host_.Now() - now) * 1000.0;
+  lastFrameMs_ = frameMs;
   ++frame_;
 
   // Captured before presenting: the back buffer is undefined once it has been shown.

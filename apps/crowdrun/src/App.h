@@ -43,6 +43,9 @@ struct AppOptions {
   };
   std::vector<Tap> taps;
   platform::ServiceSettings services;  ///< the ad, consent, review and reachability stand-ins
+  /// A store the platform made (the browser's); it must outlive the App. Null: the App opens the
+  /// durable store in `saveDir`.
+  engine::SaveStore* saveStore = nullptr;
 };
 
 /// The scenes --scene accepts.
@@ -63,6 +66,13 @@ class App {
   /// The process exit code for the run so far: 0, or 1 after a failure.
   int exitCode() const { return exitCode_; }
 
+  // Read-only views for a host page's state hook.
+  engine::World& world() { return world_; }
+  /// CPU time of the last tick's world frame (update and draw submission), ms.
+  double lastFrameMs() const { return lastFrameMs_; }
+  /// Draw calls of the last frame; 0 before the renderer exists.
+  int drawCalls() const { return renderer_ ? renderer_->stats().drawCalls : 0; }
+
  private:
   bool Fail(const std::string& line);
   bool LoadStartScene();
@@ -82,6 +92,7 @@ class App {
   engine::InputScript script_;
   double last_ = 0;
   int frame_ = 0;
+  double lastFrameMs_ = 0;
   double statsStart_ = 0, frameMsSum_ = 0, buildMsSum_ = 0;
   int statsFrames_ = 0;
   int exitCode_ = 0;

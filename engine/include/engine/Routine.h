@@ -11,13 +11,13 @@
 // frame destroyed, locals destructed) when its owner's object is deactivated or destroyed, or by
 // StopCoroutine / StopAllCoroutines. Waits resume in the frame slots World::Frame documents.
 
-#include <coroutine>
 #include <cstdint>
 #include <cstddef>  // size_t of the frame cache
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "engine/Coroutine.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -85,26 +85,26 @@ struct RoutinePromise {
   bool ownsChild = false;           ///< `waitingOn` was started by this routine's co_await and ends with it
 
   Routine get_return_object();
-  std::suspend_always initial_suspend() noexcept { return {}; }
-  std::suspend_always final_suspend() noexcept { return {}; }
+  SuspendAlways initial_suspend() noexcept { return {}; }
+  SuspendAlways final_suspend() noexcept { return {}; }
   void return_void() {}
   void unhandled_exception();
 
-  std::suspend_always await_transform(NextFrame);
-  std::suspend_always await_transform(WaitForFixedUpdate) { return await_transform(NextFrame{}); }
-  std::suspend_always await_transform(const WaitForSeconds& w);
-  std::suspend_always await_transform(const WaitForSecondsRealtime& w);
-  std::suspend_always await_transform(WaitForEndOfFrame);
-  std::suspend_always await_transform(WaitUntil w);
-  std::suspend_always await_transform(RoutineHandle other);
-  std::suspend_always await_transform(Routine&& child);
+  SuspendAlways await_transform(NextFrame);
+  SuspendAlways await_transform(WaitForFixedUpdate) { return await_transform(NextFrame{}); }
+  SuspendAlways await_transform(const WaitForSeconds& w);
+  SuspendAlways await_transform(const WaitForSecondsRealtime& w);
+  SuspendAlways await_transform(WaitForEndOfFrame);
+  SuspendAlways await_transform(WaitUntil w);
+  SuspendAlways await_transform(RoutineHandle other);
+  SuspendAlways await_transform(Routine&& child);
 };
 
 /// The return type of a routine function. Move-only; hand it to StartCoroutine.
 class Routine {
  public:
   using promise_type = RoutinePromise;
-  using Handle = std::coroutine_handle<RoutinePromise>;
+  using Handle = CoroutineHandle<RoutinePromise>;
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}
   Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}

@@ -88,7 +88,7 @@ SaveDatabase::Check SaveDatabase::Classify(int rc, const std::string& doing) con
   return {OpenFailure::kError, doing + ": " + LastError(rc)};
 }
 
-SaveDatabase::OpenResult SaveDatabase::Open(const std::filesystem::path& path, bool durable) {
+SaveDatabase::OpenResult SaveDatabase::Open(const std::filesystem::path& path, bool durable, bool writeAheadLog) {
   std::error_code ec;
   const bool existed = std::filesystem::exists(path, ec);
 
@@ -106,7 +106,7 @@ SaveDatabase::OpenResult SaveDatabase::Open(const std::filesystem::path& path, b
   // moved aside keeps its WAL beside it exactly as found.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  Check check = db->CheckOrCreate(durable);
+  Check check = db->CheckOrCreate(durable, writeAheadLog);
   if (check.failure != OpenFailure::kNone) return {nullptr, check.failure, std::move(check.reason)};
 
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -121,7 +121,7 @@ SaveDatabase::~SaveDatabase() {
   sqlite3_close_v2(db_);
 }
 
-SaveDatabase::Check SaveDatabase::CheckOrCreate(bool durable) {
+SaveDatabase::Check SaveDatabase::CheckOrCreate(bool durable, bool writeAheadLog) {
   int64_t appId = 0, version = 0, objects = 0;
   int rc = QueryInt(db_, "PRAGMA application_id", &appId);
   if (rc == SQLITE_OK) rc = QueryInt(db_, "PRAGMA user_version", &version);
@@ -138,7 +138,7 @@ SaveDatabase::Check SaveDatabase::CheckOrCreate(bool durable) {
     if (Check c = CheckExisting(); c.failure != OpenFailure::kNone) return c;
   }
 
-  if (Check c = ConfigureJournal(durable); c.failure != OpenFailure::kNone) return c;
+  if (Check c = ConfigureJournal(durable, writeAheadLog); c.failure != OpenFailure::kNone) return c;
   if (fresh) {
     if (Check c = CreateSchema(); c.failure != OpenFailure::kNone) return c;
     return PrepareStatements(true);
@@ -183,11 +183,11 @@ SaveDatabase::Check SaveDatabase::CheckExisting() {
   return {};
 }
 
-SaveDatabase::Check SaveDatabase::ConfigureJournal(bool durable) {
+SaveDatabase::Check SaveDatabase::ConfigureJournal(bool durable, bool writeAheadLog) {
   std::vector<std::string> mode;
-  int rc = QueryRows(db_, "PRAGMA journal_mode = WAL", &mode);
+  int rc = QueryRows(db_, writeAheadLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", &mode);
   if (rc != SQLITE_OK) return Classify(rc, "cannot set the journal mode");
-  const std::string_view m = mode.empty() ? "" : mode.front();
+  const std::string m = mode.empty() ? std::string() : mode.front();
   if (m != "wal" && m != "delete" && m != "truncate" && m != "persist")
     return {OpenFailure::kError, "journal mode '" + std::string(m) + "' is not crash safe"};
 

@@ -53,8 +53,9 @@ class SaveDatabase {
   };
 
   /// Opens or creates the file at `path` and checks it before anything is written to it.
-  /// `durable` false turns fsync off (benchmarks only).
-  static OpenResult Open(const std::filesystem::path& path, bool durable);
+  /// `durable` false turns fsync off (benchmarks only); `writeAheadLog` false keeps the rollback
+  /// journal, so the main file holds every commit.
+  static OpenResult Open(const std::filesystem::path& path, bool durable, bool writeAheadLog = true);
 
   ~SaveDatabase();
   SaveDatabase(const SaveDatabase&) = delete;
@@ -76,9 +77,9 @@ class SaveDatabase {
     OpenFailure failure = OpenFailure::kNone;
     std::string reason;
   };
-  Check CheckOrCreate(bool durable);
+  Check CheckOrCreate(bool durable, bool writeAheadLog);
   Check CheckExisting();
-  Check ConfigureJournal(bool durable);
+  Check ConfigureJournal(bool durable, bool writeAheadLog);
   Check CreateSchema();
   Check PrepareStatements(bool layoutKnownGood);
   Check Classify(int rc, const std::string& doing) const;

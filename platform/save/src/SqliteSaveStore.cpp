@@ -1,6 +1,5 @@
 #include "save/SqliteSaveStore.h"
 
-#include <bit>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "FileOps.h"
 #include "SaveDatabase.h"
+#include "engine/BitCast.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -57,7 +57,7 @@ bool BindValue(sqlite3_stmt* stmt, int index, const SaveValue& value) {
     int index;
     bool operator()(int32_t v) const { return sqlite3_bind_int64(stmt, index, v) == SQLITE_OK; }
     bool operator()(float v) const {
-      return sqlite3_bind_int64(stmt, index, static_cast<int64_t>(std::bit_cast<uint32_t>(v))) == SQLITE_OK;
+      return sqlite3_bind_int64(stmt, index, static_cast<int64_t>(engine::BitCast<uint32_t>(v))) == SQLITE_OK;
     }
     bool operator()(bool v) const { return sqlite3_bind_int64(stmt, index, v ? 1 : 0) == SQLITE_OK; }
     bool operator()(const std::string& v) const { return BindText(stmt, index, v); }
@@ -86,7 +86,7 @@ std::optional<SaveValue> DecodeValue(sqlite3_stmt* stmt) {
   if (type == "int32" && n >= INT32_MIN && n <= INT32_MAX)
     out.emplace(std::in_place_type<int32_t>, static_cast<int32_t>(n));
   else if (type == "float32" && n >= 0 && n <= UINT32_MAX)
-    out.emplace(std::in_place_type<float>, std::bit_cast<float>(static_cast<uint32_t>(n)));
+    out.emplace(std::in_place_type<float>, engine::BitCast<float>(static_cast<uint32_t>(n)));
   else if (type == "bool" && (n == 0 || n == 1))
     out.emplace(std::in_place_type<bool>, n == 1);
   return out;
@@ -121,10 +121,10 @@ struct SqliteSaveStore::Impl {
       if (ec) return Failed("cannot create the save folder " + Quoted(options.directory.string()) + ": " + ec.message());
     }
 
-    SaveDatabase::OpenResult r = SaveDatabase::Open(path, options.durable);
+    SaveDatabase::OpenResult r = SaveDatabase::Open(path, options.durable, options.writeAheadLog);
     if (r.failure == OpenFailure::kUnreadable) {
       if (auto moved = SetAside(path, r.reason); !moved.empty()) return {nullptr, moved};
-      r = SaveDatabase::Open(path, options.durable);
+      r = SaveDatabase::Open(path, options.durable, options.writeAheadLog);
     }
     if (r.failure != OpenFailure::kNone)
       return Failed("cannot open save file " + Quoted(path.string()) + ": " + r.reason);

@@ -29,6 +29,9 @@ struct SqliteSaveStoreOptions {
   /// turned it off could lose the last saves, or the whole file, in a power cut.
   bool durable = true;
   SaveErrorSink errorSink;  ///< where unreadable files and open failures are reported; empty = stderr
+  /// False keeps the rollback journal instead of a write-ahead log, so that after every commit the
+  /// database file alone holds every save (a store that copies the file elsewhere needs that).
+  bool writeAheadLog = true;
 };
 
 /// Journal settings of an open save file, for diagnostics and tests.
