@@ -174,6 +174,7 @@ void ChibiManager::FormatChibi() {
   const engine::GameObject* prefab = chibiPrefab.get();
   const float y0 = prefab ? prefab->transform().position().y : 0.0f;
   engine::TweenManager& tweens = world().Service<engine::TweenManager>();
+  const bool anyInTheAir = JumpingChibi > 0;
   const std::vector<Transform*>& units = parent->children();
   for (size_t i = 0; i < units.size(); ++i) {
     float x = 0, z = 0;
@@ -181,6 +182,11 @@ void ChibiManager::FormatChibi() {
     minChibiX = std::min(minChibiX, x * s);
     maxChibiX = std::max(maxChibiX, x * s);
     Transform& unit = *units[i];
+    if (anyInTheAir) {
+      // Stopping its jump would drop it where it is, onto whatever the ramp lifted it over.
+      const Chibi* runner = unit.GetComponent<Chibi>();
+      if (runner && runner->InPadJump()) continue;
+    }
     tweens.KillTweensOf(unit);
     engine::DOLocalMove(unit, {x, y0, z}, kLayoutSeconds).SetEase(engine::Ease::OutBack);
   }
@@ -354,8 +360,15 @@ void ChibiManager::JumpingStart() { ++JumpingChibi; }
 void ChibiManager::JumpingFinish() {
   --JumpingChibi;
   if (JumpingChibi > 0) return;
+  JumpingChibi = 0;  // before the layout: no unit is left in the air
   FormatChibi();
+}
+
+void ChibiManager::JumpsCutShort(int32_t units) {
+  JumpingChibi -= units;
+  if (JumpingChibi > 0) return;
   JumpingChibi = 0;
+  formationDirty = true;  // closes the gap; a unit may be leaving the crowd right now
 }
 
 // ---- Runner ----

@@ -117,7 +117,8 @@ class ChibiManager final : public Singleton<ChibiManager> {
   void CreateChibi(int32_t value);
   /// The steering limits of the current units' spiral, nothing moved.
   void CalculateBoundsOnly();
-  /// Tweens every unit to its spiral slot (0.5 s, out-back), clamped to the road.
+  /// Tweens every unit to its spiral slot (0.5 s, out-back), clamped to the road. A unit in the air
+  /// on a jump-pad jump is left to land where it took off: the last landing re-forms the crowd.
   void FormatChibi();
   /// Detaches one unit from the crowd without counting it off.
   void RemoveChibi(Chibi* chibi);
@@ -128,6 +129,9 @@ class ChibiManager final : public Singleton<ChibiManager> {
   void JumpingStart();
   /// One jump-pad jumper landed; the crowd re-forms after the last one.
   void JumpingFinish();
+  /// `units` jump-pad jumps ended without a landing (the jumpers died or went back to the pool in
+  /// the air): off the count, and when no jumper is left the crowd re-forms at the end of the frame.
+  void JumpsCutShort(int32_t units);
   /// Every unit (and the template) wears `sprite`; with `withAnimation` the crowd punches.
   void ChangeRunner(const engine::Sprite* sprite, bool withAnimation);
   void ChangeRunnerAnimation();
