@@ -100,7 +100,10 @@ void Chibi::JumpInPlace() {
 
 void Chibi::PadJumpLanded() {
   if (padJumps_ > 0) --padJumps_;  // no longer in the air when the last landing re-forms the crowd
-  if (ChibiManager* crowd = ChibiManager::TryInstance(world())) crowd->JumpingFinish();
+  if (ChibiManager* crowd = ChibiManager::TryInstance(world())) {
+    crowd->JumperLanded(transform());
+    crowd->JumpingFinish();
+  }
 }
 
 void Chibi::HitWall(engine::Collider& wall) {

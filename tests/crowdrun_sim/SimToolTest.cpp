@@ -121,3 +121,12 @@ TEST(SimTool, BadArgumentsAndUnreadableLevelFilesExitTwoWithOneLine) {
   }
   EXPECT_EQ(RunSim("--help").exitCode, 0);
 }
+
+TEST(SimTool, TheWidestCrowdKeepsEveryRunnerOnTheRoad) {
+  // Stage 13's greedy run grows the crowd past two thousand and presses it against the edges.
+  const nlohmann::json report = Report(RunSim("--stage 13 --bot greedy --json"));
+  ASSERT_FALSE(report.is_discarded());
+  const nlohmann::json& run = report["runs"][0];
+  EXPECT_GT(run["units_peak"].get<int>(), 1500);
+  EXPECT_EQ(run["units_off_road_max"], 0);
+}
