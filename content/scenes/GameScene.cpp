@@ -81,6 +81,7 @@ void BuildLoading(World& world, const GameSceneOptions& options) {
   units.initialCapacity = options.unitPoolInitialCapacity;
   units.maxCapacity = options.unitPoolMaxCapacity;
   units.minAvailableThreshold = options.unitPoolMinAvailable;
+  units.preparedCapacity = options.unitPoolFillsToCeiling ? options.unitPoolMaxCapacity : 0;
 }
 
 void WireStageBuilder(game::BeatTrackManager& builder, const StageRoad& road, const TrackTemplates& track) {

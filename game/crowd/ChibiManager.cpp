@@ -106,6 +106,10 @@ void ChibiManager::Awake() {
   if (!pool) engine::Log::Error("ChibiManager: no ChibiPool, the crowd has no units");
   // 5.-6. Units already under the unit parent wear the runner; the rest come from the pool.
   if (Transform* parent = chibiParent.get()) {
+    // A new unit parent with every scene load: room for as many units as the pool means to lend,
+    // so the gates of a run never grow its child list.
+    if (const ChibiPool* source = pool.get())
+      parent->ReserveChildren(std::max({source->maxCapacity, source->preparedCapacity, source->TotalCreated()}));
     const int c0 = parent->childCount();
     if (sprite)
       for (Transform* child : parent->children())

@@ -165,3 +165,24 @@ TEST(CrowdOnTheRoad, ARoadWideRampCarriesEveryRunnerOverItsCactusRow) {
     }
   }
 }
+
+TEST(CrowdOnTheRoad, TheRunBorrowsEveryRunnerFromStockAndNoDeathMakesTheUnitPoolGrow) {
+  // A team larger than the pool's first stock, then runners dying on a hazard: the pool must not
+  // make units (on demand, or topping its idle queue up after a death) while the crowd plays.
+  GameWorld g;
+  g.levels = OneLevel(20);
+  g.Boot(1, 700);
+  game::ChibiPool& pool = g.unitPool();
+  EXPECT_TRUE(pool.IsPrepared()) << "the stage is laid out once the pool holds its stock";
+  EXPECT_EQ(pool.TotalCreated(), pool.maxCapacity);
+  const int made = pool.TotalCreated();
+  g.Seconds(1);
+  GameObject& spine = g.PlaceHazard(*g.content().track.hazards.spine, 1.7f, g.crowd().transform().position().z + 12);
+  engine::LogCapture log;
+  g.Tap();
+  ASSERT_TRUE(g.RunUntil([&] { return spine.transform().position().z < g.crowd().transform().position().z - 8; }, 10));
+  EXPECT_LT(g.count(), 700) << "runners died";
+  EXPECT_EQ(pool.TotalCreated(), made);
+  EXPECT_FALSE(log.Contains("Replenished"));
+  EXPECT_EQ(pool.AvailableCount() + pool.ActiveCount(), made);
+}

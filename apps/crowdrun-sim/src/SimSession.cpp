@@ -108,7 +108,8 @@ void SimSession::PrepareSave() {
   game::DiskCacheManager* cache = game::DiskCacheManager::Instance();
   game::GameManager* state = game::GameManager::TryInstance(*world_);
   if (!cache || !state) return;
-  cache->Save(game::KeyStore::StageKey, int32_t{state->Stage});
+  // The first run's stage: a completed run has already moved the game on to the next one.
+  cache->Save(game::KeyStore::StageKey, stage_ > 0 ? stage_ : int32_t{state->Stage});
   if (options_.units) cache->Save(game::KeyStore::TeamSizeKey, int32_t{*options_.units});
 }
 
@@ -189,6 +190,8 @@ RunRecord SimSession::PlayRun() {
     return record;
   }
   record.stage = stateRef->Stage;
+  if (stage_ == 0) stage_ = record.stage;
+  record.warmup = runsPlayed_ == 0;
   TapToStart();
   if (!stateRef->State) engine::Log::Warning("crowdrun-sim: the tap did not start the run");
 
@@ -234,7 +237,10 @@ RunRecord SimSession::PlayRun() {
     const auto t0 = std::chrono::steady_clock::now();
     world_->Frame(kStep);
     const auto t1 = std::chrono::steady_clock::now();
-    record.allocsPerFrameMax = std::max(record.allocsPerFrameMax, bench::HeapAllocations() - allocsBefore);
+    // On the road until the frame that crosses the finish line; from there on the run's end.
+    const long allocs = bench::HeapAllocations() - allocsBefore;
+    long& worst = state->Finish ? record.allocsEndOfRunMax : record.allocsPerFrameMax;
+    worst = std::max(worst, allocs);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     ++record.frames;
 
