@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CampaignRules.h"
+#include "ReviewPrompt.h"
 #include "bots/GreedyBot.h"
 #include "bots/RandomBot.h"
 #include "content/ads/ServiceObjects.h"
@@ -154,6 +155,8 @@ void CampaignSession::AttachBot() {
 
 void CampaignSession::StartScreen(CampaignRun& run) {
   game::UIManager& hud = *game::UIManager::Instance(*world_);
+  // The store-review prompt (first attempts at stages 3 and 7) comes over everything: declined.
+  if (engine::ui::Button* no = ReviewPromptNoButton(*world_)) Tap(no);
   // Every third stage opens with the bonus-crowd offer over the start screen.
   if (Active(hud.bonusChibiPanel)) {
     auto* offer = hud.bonusChibiPanel->GetComponent<game::BonusChibiOffer>();

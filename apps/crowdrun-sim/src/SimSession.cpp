@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "CountingAllocator.h"
+#include "ReviewPrompt.h"
 #include "bots/GreedyBot.h"
 #include "bots/RandomBot.h"
 #include "content/scenes/GameScene.h"
@@ -151,6 +152,11 @@ void SimSession::AttachBot() {
 
 void SimSession::TapToStart() {
   engine::Input& input = world_->input;
+  // The first attempts at stages 3 and 7 open with the store-review prompt: declined.
+  if (engine::ui::Button* no = ReviewPromptNoButton(*world_)) {
+    no->Click();
+    world_->RunFrames(1);
+  }
   // Every third stage opens with the bonus-crowd offer over the start menu: declined, as its
   // button shows 1.5 s later (the bot watches no ads).
   game::UIManager* hud = game::UIManager::TryInstance(*world_);
