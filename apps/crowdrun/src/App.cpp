@@ -10,7 +10,9 @@
 #include "engine/Random.h"
 #include "gl/Image.h"
 #include "save/MemorySaveStore.h"
+#if CROWDRUN_APP_SERVICES
 #include "services/LocalAnalyticsSdk.h"
+#endif
 #ifdef CROWDRUN_HAVE_SQLITE
 #include "save/SqliteSaveStore.h"
 #endif
@@ -29,9 +31,11 @@ bool IsStartScene(const std::string& name) {
 App::App(host::Host& host, AppOptions options) : host_(host), options_(std::move(options)) {}
 
 App::~App() {
+#if CROWDRUN_APP_SERVICES
   // The stand-ins first: their threads may still reach into the world.
   services_.reset();
   analytics_.reset();
+#endif
 }
 
 bool App::Fail(const std::string& line) {
@@ -99,10 +103,12 @@ bool App::LoadStartScene() {
     return true;
   }
   if (!IsStartScene(scene)) return Fail("crowdrun: there is no scene called " + scene);
+#if CROWDRUN_APP_SERVICES
   // The game's own services: house ads, consent, review, reachability and analytics, all local.
   analytics_ = std::make_unique<platform::LocalAnalyticsSdk>();
   world_.analytics = analytics_.get();
   services_ = std::make_unique<platform::LocalServices>(world_, options_.services, world_.saveStore);
+#endif
   content::RegisterGameScenes(world_);
   if (scene.empty() || scene == content::kLoadingSceneName) {
     content::BootAtLoading(world_);

@@ -14,11 +14,15 @@
 #include "engine/World.h"
 #include "gl/GlRenderer.h"
 #include "host/Host.h"
+// The local service stand-ins (house ads, consent, review, reachability, analytics) come with the
+// windowed game; a build without them (the browser page) runs the game without those services.
+#if CROWDRUN_APP_SERVICES
 #include "services/LocalServices.h"
 
 namespace platform {
 class LocalAnalyticsSdk;
 }
+#endif
 
 namespace crowdrun {
 
@@ -42,7 +46,9 @@ struct AppOptions {
     int frame = 1;
   };
   std::vector<Tap> taps;
+#if CROWDRUN_APP_SERVICES
   platform::ServiceSettings services;  ///< the ad, consent, review and reachability stand-ins
+#endif
   /// A store the platform made (the browser's); it must outlive the App. Null: the App opens the
   /// durable store in `saveDir`.
   engine::SaveStore* saveStore = nullptr;
@@ -85,9 +91,11 @@ class App {
   // teardown may still save.
   std::unique_ptr<engine::SaveStore> saveStore_;
   engine::World world_;
+#if CROWDRUN_APP_SERVICES
   // The service stand-ins reach into the world from their own threads: they go before it.
   std::unique_ptr<platform::LocalAnalyticsSdk> analytics_;
   std::unique_ptr<platform::LocalServices> services_;
+#endif
   std::unique_ptr<gl::GlRenderer> renderer_;  // made once the window's GL context exists
   engine::InputScript script_;
   double last_ = 0;
