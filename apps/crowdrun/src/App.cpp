@@ -11,7 +11,9 @@
 #include "engine/Random.h"
 #include "gl/Image.h"
 #include "save/MemorySaveStore.h"
+#if CROWDRUN_APP_SERVICES
 #include "services/LocalAnalyticsSdk.h"
+#endif
 #ifdef CROWDRUN_HAVE_SQLITE
 #include "save/SqliteSaveStore.h"
 #endif
@@ -30,9 +32,11 @@ bool IsStartScene(const std::string& name) {
 App::App(host::Host& host, AppOptions options) : host_(host), options_(std::move(options)) {}
 
 App::~App() {
+#if CROWDRUN_APP_SERVICES
   // The stand-ins first: their threads may still reach into the world.
   services_.reset();
   analytics_.reset();
+#endif
 }
 
 bool App::Fail(const std::string& line) {
@@ -79,6 +83,8 @@ bool App::Start() {
 
   renderer_->SetViewport(host_.drawableSize());
   if (!LoadStartScene()) return false;
+  if (!options_.autoplay.empty() && options_.scene != kDemoSceneName)
+    autoplay_ = std::make_unique<AutoPlay>(options_.autoplay);
 
   // Scripted taps, turned from window points (top-left origin) into input pixels (bottom-left).
   const engine::Vector2 pixels = host_.drawableSize();
@@ -95,33 +101,29 @@ bool App::Start() {
   return true;
 }
 
-void App::StartDemo() {
-  demo::DemoOptions demoOptions;
-  demoOptions.units = options_.units.value_or(300);
-  demo::RegisterDemoScene(world_, demoOptions);
-  world_.LoadSceneImmediately(kDemoSceneName);
-}
-
 bool App::LoadStartScene() {
-  // A bot plays runs, not menus: with --autoplay the game starts on the road.
-  const std::string scene =
-      options_.scene.empty() && !options_.autoplay.empty() ? std::string(content::kGameSceneName) : options_.scene;
+  const std::string& scene = options_.scene;
   if (scene == kDemoSceneName) {
-    StartDemo();
+    demo::DemoOptions demoOptions;
+    demoOptions.units = options_.units.value_or(300);
+    demo::RegisterDemoScene(world_, demoOptions);
+    world_.LoadSceneImmediately(kDemoSceneName);
     return true;
   }
   if (!IsStartScene(scene)) return Fail("crowdrun: there is no scene called " + scene);
+#if CROWDRUN_APP_SERVICES
   // The game's own services: house ads, consent, review, reachability and analytics, all local.
   analytics_ = std::make_unique<platform::LocalAnalyticsSdk>();
   world_.analytics = analytics_.get();
   services_ = std::make_unique<platform::LocalServices>(world_, options_.services, world_.saveStore);
-  content::GameSceneOptions game;
-  if (options_.units && *options_.units + 1000 > game.unitPoolInitialCapacity) {
+#endif
+  content::GameSceneOptions sceneOptions;
+  if (options_.units && *options_.units + 1000 > sceneOptions.unitPoolInitialCapacity) {
     // A crowd larger than the pool's usual stock: the pool makes it ahead rather than mid-run.
-    game.unitPoolInitialCapacity = *options_.units + 1000;
-    game.unitPoolMaxCapacity = std::max(game.unitPoolMaxCapacity, *options_.units + 2000);
+    sceneOptions.unitPoolInitialCapacity = *options_.units + 1000;
+    sceneOptions.unitPoolMaxCapacity = std::max(sceneOptions.unitPoolMaxCapacity, *options_.units + 2000);
   }
-  content::RegisterGameScenes(world_, game);
+  content::RegisterGameScenes(world_, sceneOptions);
   if (scene.empty() || scene == content::kLoadingSceneName) {
     content::BootAtLoading(world_);
   } else if (scene == content::kGameSceneName) {
@@ -131,14 +133,13 @@ bool App::LoadStartScene() {
     world_.LoadSceneImmediately(content::kLoadingSceneName);
     world_.LoadSceneImmediately(scene);
   }
-  if (!options_.autoplay.empty()) autoplay_ = std::make_unique<AutoPlay>(options_.autoplay);
   return true;
 }
 
 bool App::Tick() {
   if (!host_.PollEvents(world_)) return false;
-  script_.Apply(frame_ + 1, world_.input);
   if (autoplay_) autoplay_->BeforeFrame(world_);
+  script_.Apply(frame_ + 1, world_.input);
   renderer_->SetViewport(host_.drawableSize());
   const double now = host_.Now();
   world_.Frame(static_cast<float>(now - last_));

@@ -15,13 +15,17 @@
 #include "engine/World.h"
 #include "gl/GlRenderer.h"
 #include "host/Host.h"
-#include "services/LocalServices.h"
 #include "AutoPlay.h"
 #include "SessionSaveStore.h"
+// The local service stand-ins (house ads, consent, review, reachability, analytics) come with the
+// windowed game; a build without them (the browser page) runs the game without those services.
+#if CROWDRUN_APP_SERVICES
+#include "services/LocalServices.h"
 
 namespace platform {
 class LocalAnalyticsSdk;
 }
+#endif
 
 namespace crowdrun {
 
@@ -44,12 +48,14 @@ struct AppOptions {
     int frame = 1;
   };
   std::vector<Tap> taps;
+#if CROWDRUN_APP_SERVICES
   platform::ServiceSettings services;  ///< the ad, consent, review and reachability stand-ins
+#endif
   /// A store the platform made (the browser's); it must outlive the App. Null: the App opens the
   /// durable store in `saveDir`.
   engine::SaveStore* saveStore = nullptr;
-  /// The crowd's team size for this session (the save's own stays as it is); in the demo scene,
-  /// the demo crowd's size. None: the save's team size, or 300 runners in the demo.
+  /// The crowd's team size for this session (the save's own stays as it is); in the demo, its
+  /// crowd's size. None: the save's team size, or 300 runners in the demo.
   std::optional<int> units;
   std::optional<int> stage;        ///< the stage to play in this session; none: the saved stage
   std::string autoplay;            ///< "greedy" or "random": a bot plays; empty: the player does
@@ -85,7 +91,6 @@ class App {
   bool LoadStartScene();
   void WriteScreenshot();
   void CountStats(double now, double frameMs);
-  void StartDemo();
 
   host::Host& host_;
   AppOptions options_;
@@ -94,9 +99,11 @@ class App {
   std::unique_ptr<engine::SaveStore> saveStore_;
   std::unique_ptr<SessionSaveStore> session_;  // the store with this session's --units / --stage
   engine::World world_;
+#if CROWDRUN_APP_SERVICES
   // The service stand-ins reach into the world from their own threads: they go before it.
   std::unique_ptr<platform::LocalAnalyticsSdk> analytics_;
   std::unique_ptr<platform::LocalServices> services_;
+#endif
   std::unique_ptr<gl::GlRenderer> renderer_;  // made once the window's GL context exists
   std::unique_ptr<AutoPlay> autoplay_;
   engine::InputScript script_;

@@ -1,11 +1,11 @@
 // crowdrun: reads the command line, then hands the game to the SDL host, whose loop ticks it.
 //
 //   crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--stats] [--save-dir DIR]
-//            [--scene Home|Game|Demo] [--demo] [--units N] [--stage N] [--autoplay greedy|random]
+//            [--scene Home|Game|Demo] [--units N] [--stage N] [--autoplay greedy|random]
 //            [--screenshot FILE.png --frames N] [--tap X,Y@FRAME]... [service stand-in flags]
 //
 // The game starts at its loading screen, which brings up the home screen; --scene puts the player
-// straight into another scene (--demo is --scene Demo; there --units sizes the demo's crowd).
+// straight into another scene (--demo is --scene Demo).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,13 +23,12 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--stats] [--save-dir DIR]\n"
-               "                [--scene Home|Game|Demo] [--demo] [--units N] [--stage N] [--autoplay greedy|random]\n"
+               "                [--scene Home|Game|Demo] [--units N] [--stage N] [--autoplay greedy|random]\n"
                "                [--screenshot FILE.png --frames N] [--tap X,Y@FRAME]... [service stand-in flags]\n"
-               "  --scene S     start in S instead of the loading screen (Demo: the demo road, --units runners)\n"
-               "  --demo        the decorative demo road (--scene Demo)\n"
+               "  --scene S     start in S instead of the loading screen (Demo: the demo road; --demo is the same)\n"
                "  --units N     the crowd's team size for this session (in the demo: the demo crowd)\n"
                "  --stage N     play stage N in this session instead of the saved one\n"
-               "  --autoplay B  a bot (greedy or random) plays, from the Game scene unless --scene says otherwise\n"
+               "  --autoplay B  a bot plays (screenshots, a look at the game)\n"
                "  --tap X,Y@F   tap the window point X,Y (from the top-left) at frame F, for screenshots\n"
                "%s",
                platform::ServiceFlagsUsage());
