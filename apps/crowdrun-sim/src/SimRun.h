@@ -24,10 +24,11 @@ struct RunRecord {
   int frames = 0;
   double frameMsP50 = 0, frameMsP95 = 0, frameMsMax = 0;  ///< wall time per frame (not reproducible)
   /// The most heap allocations one frame made on the road: from the tap to the frame before the
-  /// crowd crosses the finish line. Steady state is this figure in a run after the warm-up.
+  /// crowd crosses the finish line or the run stops. Steady state is this figure in a run after
+  /// the warm-up.
   long allocsPerFrameMax = 0;
-  /// The same from the finish line to the end: the finish camera, the flight onto the card, the
-  /// grade chain, saving the run's progress and the panels, once a run.
+  /// The same for the run's end, from that frame on: the finish camera, the flight onto the card,
+  /// the grade chain or the failure, saving the run's progress and the panels, once a run.
   long allocsEndOfRunMax = 0;
   /// The session's first run is its warm-up: the engine's buffers (contact pairs, tween slots,
   /// object tables, type caches) grow there to the sizes the stage needs, so its frames allocate

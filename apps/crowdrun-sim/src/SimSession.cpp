@@ -208,6 +208,7 @@ RunRecord SimSession::PlayRun() {
   const int endLinesBefore = endLinesSeen_;
   double stoppedAt = -1.0;
   bool finishSeen = false;
+  bool ended = false;
   frameMs_.clear();
 
   // One tick per frame on the headless host: the thumb acts, the host's events, the frame, the
@@ -243,9 +244,11 @@ RunRecord SimSession::PlayRun() {
     const auto t0 = std::chrono::steady_clock::now();
     world_->Frame(kStep);
     const auto t1 = std::chrono::steady_clock::now();
-    // On the road until the frame that crosses the finish line; from there on the run's end.
+    // On the road while the run goes on; the frame that crosses the finish line or stops the run
+    // (the crowd used up) and every frame after it are the run's end.
     const long allocs = bench::HeapAllocations() - allocsBefore;
-    long& worst = state->Finish ? record.allocsEndOfRunMax : record.allocsPerFrameMax;
+    if (state->Finish || !state->State) ended = true;
+    long& worst = ended ? record.allocsEndOfRunMax : record.allocsPerFrameMax;
     worst = std::max(worst, allocs);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     ++record.frames;
