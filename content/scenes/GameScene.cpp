@@ -5,6 +5,7 @@
 #include "content/scenes/StageRoad.h"
 #include "content/templates/Layers.h"
 #include "content/ui/HudPanels.h"
+#include "content/ui/ProgressScreens.h"
 #include "engine/Render.h"
 #include "game/core/DiskCacheManager.h"
 #include "game/crowd/CameraController.h"
@@ -111,6 +112,7 @@ void BuildGame(World& world, const GameSceneOptions& options) {
   AddRunnerMotion(crowd);
   game::CameraController& camera = CreateGameCamera(world, options.camera);
   const Hud hud = CreateHud(world);
+  CreateProgressScreens(world, hud, content.characters);
   WireCard(crowd, card, hud.gradeSlider, hud.gradeTxt);
 
   GameObject& state = world.CreateGameObject("GameManager");

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 
 namespace engine {
 namespace {
 
-// Slots live for the whole process; a freed slot's generation moves on so old ids go stale.
+// Slots live for the whole process; a freed slot's generation moves on so old ids go stale. Freed
+// slots are a min-heap, reused lowest first: the ids a world hands out then depend only on which
+// slots are taken, not on the order earlier objects (or earlier worlds) gave theirs back, so the
+// id-ordered contact delivery of a seeded run is the same in every process.
 struct Slot {
   Object* object = nullptr;
   uint32_t generation = 1;
@@ -20,6 +24,7 @@ struct Registry {
   ObjectId Add(Object* o) {
     uint32_t index;
     if (!freeList.empty()) {
+      std::pop_heap(freeList.begin(), freeList.end(), std::greater<>{});
       index = freeList.back();
       freeList.pop_back();
     } else {
@@ -38,6 +43,7 @@ struct Registry {
     s.object = nullptr;
     ++s.generation;
     freeList.push_back(id.index);
+    std::push_heap(freeList.begin(), freeList.end(), std::greater<>{});
     --live;
   }
 };

@@ -8,6 +8,7 @@
 #include "engine/Render.h"
 #include "engine/Tween.h"
 #include "game/crowd/Chibi.h"
+#include "game/flow/ChibiSelector.h"
 
 namespace game {
 
@@ -89,10 +90,12 @@ Chibi* ChibiPool::GetChibi() {
 }
 
 void ChibiPool::ApplyCurrentSkin(GameObject& unit) {
-  // The selected runner's picture comes from the character selector, which arrives with the
-  // character screens; until a scene has one, a unit keeps the picture it wears (the crowd dresses
-  // the template and its own units in the saved runner at creation).
-  (void)unit;
+  // Without a character selector in the loaded scene a unit keeps the picture it wears (the crowd
+  // dresses the template and its own units in the saved runner at creation).
+  const ChibiSelector* selector = ChibiSelector::Instance();
+  const engine::Sprite* sprite = selector ? selector->CurrentChibiSprite() : nullptr;
+  if (!sprite) return;
+  if (auto* renderer = unit.GetComponentInChildren<engine::SpriteRenderer>(true)) renderer->sprite = sprite;
 }
 
 void ChibiPool::Return(GameObject* unit) {

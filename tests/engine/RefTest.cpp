@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/World.h"
 
 using namespace engine;
@@ -94,4 +97,26 @@ TEST(RefTest, AHandleFromARawIdIsCheckedForLifeAndType) {
   for (int i = 0; i < 8; ++i) world.CreateGameObject("b").AddComponent<Tag>();
   EXPECT_FALSE(Ref<GameObject>::FromId(gone));
   EXPECT_FALSE(Ref<Tag>::FromId(gone));
+}
+
+// Physics delivers a frame's contacts in id order, so a world's ids must not depend on the worlds
+// that lived before it in the process: freed slots are handed out lowest first, whatever order
+// they were freed in.
+TEST(RefTest, AWorldsIdsDoNotDependOnTheOrderEarlierObjectsWereDestroyed) {
+  auto idsAfter = [](bool reverse) {
+    std::vector<uint32_t> ids;
+    {
+      World earlier;
+      std::vector<GameObject*> made;
+      for (int i = 0; i < 6; ++i) made.push_back(&earlier.CreateGameObject("old"));
+      if (reverse) std::reverse(made.begin(), made.end());
+      for (GameObject* o : made) earlier.DestroyImmediate(o);
+    }
+    World world;
+    for (int i = 0; i < 6; ++i) ids.push_back(world.CreateGameObject("new").id().index);
+    return ids;
+  };
+  const std::vector<uint32_t> first = idsAfter(false);
+  EXPECT_EQ(first, idsAfter(true));
+  EXPECT_TRUE(std::is_sorted(first.begin(), first.end())) << "created in order, numbered in order";
 }

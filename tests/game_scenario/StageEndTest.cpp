@@ -26,9 +26,10 @@ const std::string kEmptyRoad = OneLevel(20);
 TEST(StageEnd, TheFinishLineRecordsTheResultOnceForTheStage) {
   GameWorld g;
   g.levels = kEmptyRoad;
-  const std::string key = game::AdaptiveHazardDifficulty::GetKey(3);
+  // Stage 4: every third stage opens with the bonus-crowd offer, which a tap must first decline.
+  const std::string key = game::AdaptiveHazardDifficulty::GetKey(4);
   for (const auto& [team, history] : {std::pair{130, "1"}, std::pair{20, "10"}}) {
-    g.Boot(3, team);
+    g.Boot(4, team);
     g.Tap();
     ASSERT_TRUE(g.RunUntil([&] { return g.game().Finish; }, 60));
     EXPECT_FLOAT_EQ(g.game().Speed, 15.0f);
@@ -82,7 +83,7 @@ TEST(StageEnd, TheSurvivorsJumpOntoTheCardAndSpendTwentyFortyAndTwoHundredFifty)
       last = g.count();
       steps.emplace_back(last, g.world->time.time - start);
     }
-    return g.crowd().CardGradeReached() == 3 && log.Contains("ShowCompletedPanel(true)");
+    return g.crowd().CardGradeReached() == 3 && g.ui().completedPanel->activeSelf();
   }, 10);
   ASSERT_EQ(steps.size(), 3u);
   EXPECT_EQ(steps[0].first, 380);
@@ -92,7 +93,8 @@ TEST(StageEnd, TheSurvivorsJumpOntoTheCardAndSpendTwentyFortyAndTwoHundredFifty)
   EXPECT_NEAR(steps[1].second - steps[0].second, 1.3, 0.05);
   EXPECT_NEAR(steps[2].second - steps[1].second, 1.6, 0.05);
   EXPECT_EQ(g.crowd().CardGradeReached(), 3);
-  EXPECT_TRUE(log.Contains("ShowCompletedPanel(true)")) << "the card sequence opens the panel that advances";
+  EXPECT_TRUE(g.ui().completedPanel->activeSelf()) << "the card sequence opens the panel that advances";
+  EXPECT_EQ(g.store.LoadOr("stage", int32_t{0}), 2);
   // Every grade of the stage's card is unlocked in the save.
   const game::CardData* card = g.game().GetCardData(0);
   ASSERT_NE(card, nullptr);

@@ -19,7 +19,7 @@ using scenario::GameWorld;
 namespace {
 
 // Update on purpose, with the change that moves the run (print it with CROWDRUN_PRINT_HASH=1).
-constexpr uint64_t kStageRunHash = 0xf01e7e7636f0166cull;
+constexpr uint64_t kStageRunHash = 0x346cf90b587c5ec6ull;
 
 struct Outcome {
   uint64_t hash = 0;

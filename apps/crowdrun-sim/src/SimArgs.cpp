@@ -103,6 +103,9 @@ const std::vector<SimFlag>& SimFlags() {
          o.assets = std::string(v);
          return {};
        }},
+      {"--campaign", true, "K",
+       [](std::string_view v, SimOptions& o) { return StoreInteger("--campaign", v, 1, kMaxRuns, o.campaign); }},
+      {"--watch-ads", false, "", [](std::string_view, SimOptions& o) { o.watchAds = true; return std::string(); }},
       {"--help", false, "", [](std::string_view, SimOptions& o) { o.help = true; return std::string(); }},
   };
   return flags;

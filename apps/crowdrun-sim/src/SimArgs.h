@@ -2,7 +2,7 @@
 // Command line of crowdrun-sim.
 //
 //   crowdrun-sim [--stage N] [--runs K] [--seed S] [--bot none|greedy|random] [--levels FILE]
-//                [--save-dir DIR] [--units N] [--max-seconds T] [--json]
+//                [--save-dir DIR] [--units N] [--max-seconds T] [--json] [--campaign K [--watch-ads]]
 //
 // Every flag is one row of a table (SimFlags()), so a new flag is one more row: a name, whether
 // it takes a value, and the function that stores it in SimOptions.
@@ -32,6 +32,8 @@ struct SimOptions {
   bool json = false;                  ///< one JSON object on stdout instead of the table
   bool help = false;
   std::string assets;                 ///< asset folder; empty: the build's
+  int campaign = 0;                   ///< > 0: that many runs in a row, the game deciding the stage
+  bool watchAds = false;              ///< the campaign's bot watches rewarded ads (CampaignRules.h)
 };
 
 /// One flag of the table. `store` gets the value ("" for a flag without one) and returns an

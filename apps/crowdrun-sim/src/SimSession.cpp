@@ -15,6 +15,7 @@
 #include "game/core/DiskCacheManager.h"
 #include "game/core/KeyStore.h"
 #include "game/crowd/ChibiManager.h"
+#include "game/flow/BonusChibiOffer.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/UIManager.h"
 #include "game/stage/BeatTrackManager.h"
@@ -34,6 +35,15 @@ constexpr double kCardChainLimitSeconds = 8.0;
 bool IsEndPanelLine(std::string_view line) {
   return line.find("ShowCompletedPanel") != std::string_view::npos ||
          line.find("ShowPremiumPanel") != std::string_view::npos;
+}
+
+// A scene with the end-of-run panels opens one of them instead of writing a line.
+bool EndPanelShown(engine::World& world) {
+  const game::UIManager* ui = game::UIManager::TryInstance(world);
+  if (!ui) return false;
+  const engine::GameObject* completed = ui->completedPanel.get();
+  const engine::GameObject* premium = ui->premiumPanel.get();
+  return (completed && completed->activeSelf()) || (premium && premium->activeSelf());
 }
 
 double Percentile(std::vector<double>& v, double p) {
@@ -131,8 +141,19 @@ void SimSession::AttachBot() {
 }
 
 void SimSession::TapToStart() {
-  // A tap in the middle of the screen: the start menu's control covers it.
   engine::Input& input = world_->input;
+  // Every third stage opens with the bonus-crowd offer over the start menu: declined, as its
+  // button shows 1.5 s later (the bot watches no ads).
+  game::UIManager* hud = game::UIManager::TryInstance(*world_);
+  engine::GameObject* offer = hud ? hud->bonusChibiPanel.get() : nullptr;
+  if (offer && offer->activeSelf()) {
+    auto* bonus = offer->GetComponent<game::BonusChibiOffer>();
+    engine::ui::Button* decline = bonus ? bonus->bonusChibiNoThanksButton.get() : nullptr;
+    for (int i = 0; i < 600 && decline && !decline->gameObject().activeInHierarchy(); ++i) world_->RunFrames(1);
+    if (decline) decline->Click();
+    world_->RunFrames(1);
+  }
+  // A tap in the middle of the screen: the start menu's control covers it.
   const engine::Vector2 middle{input.screenSize.x * 0.5f, input.screenSize.y * 0.5f};
   input.Press(middle);
   world_->RunFrames(1);
@@ -188,7 +209,7 @@ RunRecord SimSession::PlayRun() {
     }
     if (state->Finish && !state->State) {
       if (stoppedAt < 0.0) stoppedAt = elapsed;
-      const bool panelAsked = endLinesSeen_ > endLinesBefore;
+      const bool panelAsked = endLinesSeen_ > endLinesBefore || EndPanelShown(*world_);
       if (panelAsked || elapsed - stoppedAt > kCardChainLimitSeconds) {
         record.result = RunResult::Complete;
         return false;

@@ -1,7 +1,7 @@
 // crowdrun-sim: plays real runs of a stage headless with a bot at the controls and reports them.
 //
 //   crowdrun-sim [--stage N] [--runs K] [--seed S] [--bot none|greedy|random] [--levels FILE]
-//                [--save-dir DIR] [--units N] [--max-seconds T] [--json]
+//                [--save-dir DIR] [--units N] [--max-seconds T] [--json] [--campaign K [--watch-ads]]
 //
 // The same scenes as the game, a fixed step of 1/60 s, no window. The same arguments give the same
 // report except the frame times. Exit 0 when the runs ran, 2 with a one-line error for a bad
@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "CampaignReport.h"
+#include "CampaignSession.h"
 #include "SimArgs.h"
 #include "SimReport.h"
 #include "SimSession.h"
@@ -91,6 +93,19 @@ int main(int argc, char** argv) {
   if (saveDir.empty()) {
     if (temp.path.empty()) return UsageError("cannot create a temporary save folder");
     saveDir = temp.path;
+  }
+
+  if (options.campaign > 0) {
+    std::vector<sim::CampaignRun> runs;
+    sim::CampaignTotals totals;
+    {
+      sim::CampaignSession session(options, saveDir, levels);
+      for (int i = 0; i < options.campaign; ++i) runs.push_back(session.PlayRun());
+      totals = session.Totals();
+    }
+    const std::string report = options.json ? sim::CampaignJson(options, runs, totals) : sim::CampaignTable(options, runs, totals);
+    std::fputs(report.c_str(), stdout);
+    return 0;
   }
 
   std::vector<sim::RunRecord> runs;

@@ -3,7 +3,9 @@
 #include "bots/GreedyBot.h"
 #include "bots/RandomBot.h"
 #include "engine/Log.h"
+#include "game/flow/BonusChibiOffer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
 #include "game/stage/BeatTrackManager.h"
 
 namespace crowdrun {
@@ -12,6 +14,18 @@ namespace {
 
 // Seconds the end of a run stays on screen before the bot plays the stage again.
 constexpr double kEndPause = 4.0;
+
+// Every third stage opens with the bonus-crowd offer over the start menu; the bot declines it once
+// its button shows. True while the offer is still up.
+bool DeclineBonusOffer(engine::World& world) {
+  game::UIManager* ui = game::UIManager::TryInstance(world);
+  engine::GameObject* panel = ui ? ui->bonusChibiPanel.get() : nullptr;
+  if (!panel || !panel->activeSelf()) return false;
+  auto* offer = panel->GetComponent<game::BonusChibiOffer>();
+  engine::ui::Button* decline = offer ? offer->bonusChibiNoThanksButton.get() : nullptr;
+  if (decline && decline->gameObject().activeInHierarchy()) decline->Click();
+  return true;
+}
 
 }  // namespace
 
@@ -30,6 +44,7 @@ void AutoPlay::BeforeFrame(engine::World& world) {
   switch (phase_) {
     case Phase::WaitingForStage:
       if (!builder->hasSpawned()) return;
+      if (DeclineBonusOffer(world)) return;
       if (!brain_) {
         engine::GameObject& host = world.CreateGameObject("AutoPlayBot");
         if (bot_ == "random") {
