@@ -2,7 +2,10 @@
 
 #include "content/cards/CardTables.h"
 #include "content/characters/ChibiTables.h"
+#include "content/scenes/HomeScene.h"
+#include "content/scenes/LoadingScene.h"
 #include "content/scenes/StageRoad.h"
+#include "content/stage/RandomTrackStage.h"
 #include "content/templates/Layers.h"
 #include "content/ui/HudPanels.h"
 #include "content/ui/ProgressScreens.h"
@@ -68,7 +71,11 @@ std::vector<std::shared_ptr<engine::Material>> SkyBoxes(World& world) {
 void BuildLoading(World& world, const GameSceneOptions& options) {
   GameContent& content = world.Service<GameContent>();
   world.CreateGameObject("DiskCacheManager").AddComponent<game::DiskCacheManager>();
-  CreateTrackObjectPool(world, content.track);
+  if (options.randomTrack) {
+    CreateRandomTrackPool(world, content.track);
+  } else {
+    CreateTrackObjectPool(world, content.track);
+  }
   // Woken when this builder returns, so the sizes set here are the ones it fills to.
   game::ChibiPool& units = CreateChibiPool(world, *content.unit);
   units.initialCapacity = options.unitPoolInitialCapacity;
@@ -129,6 +136,10 @@ void BuildGame(World& world, const GameSceneOptions& options) {
   // game plays as online, so the road moves.
   game.isConnected = true;
 
+  if (options.randomTrack) {
+    CreateRandomTrackStage(world, road, content.track);
+    return;
+  }
   auto& builder = world.CreateGameObject("BeatTrackManager").AddComponent<game::BeatTrackManager>();
   WireStageBuilder(builder, road, content.track);
 }
@@ -145,7 +156,11 @@ GameContent::GameContent(World& world) {
 }
 
 void RegisterGameScenes(World& world, const GameSceneOptions& options) {
-  world.RegisterScene(kLoadingSceneName, [options](World& w, engine::Scene&) { BuildLoading(w, options); });
+  world.RegisterScene(kLoadingSceneName, [options](World& w, engine::Scene&) {
+    BuildLoading(w, options);
+    BuildLoadingFlow(w);
+  });
+  world.RegisterScene(kHomeSceneName, [](World& w, engine::Scene&) { BuildHomeScene(w); });
   world.RegisterScene(kGameSceneName, [options](World& w, engine::Scene&) { BuildGame(w, options); });
 }
 
@@ -153,5 +168,7 @@ void BootGame(World& world) {
   world.LoadSceneImmediately(kLoadingSceneName);
   world.LoadSceneImmediately(kGameSceneName);
 }
+
+void BootAtLoading(World& world) { world.LoadSceneImmediately(kLoadingSceneName); }
 
 }  // namespace content

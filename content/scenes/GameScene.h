@@ -1,14 +1,16 @@
 #pragma once
 // The game's scenes in build order: "Loading" (index 0) holds the process-lifetime services (the
-// save cache, the track object pool and the unit pool), "Game" (index 1) is one run of a stage:
-// the game state, the HUD, the crowd, the camera, the road with its finish pieces, and the stage
-// builder that lays the saved stage's level out on it.
+// save cache, the track object pool, the unit pool, the ad manager) and the loading screen, which
+// loads the next scene; "Home" (index 1) is the menu the player starts from (LoadingScene.h,
+// HomeScene.h); "Game" (index 2) is one run of a stage: the game state, the HUD, the crowd, the
+// camera, the road with its finish pieces, and the stage builder that lays the saved stage's level
+// out on it. Home enters Game through the loading overlay.
 //
 // Templates are made once per world (GameContent, a world service) and shared by every load of
 // "Game", so a restart builds no template again.
 //
-// Until the loading flow exists, BootGame loads "Loading" and then "Game" straight away; the stage
-// builder waits for the track object pool to finish filling itself.
+// The app starts at "Loading" (BootAtLoading). Tools and tests may enter "Game" straight away with
+// BootGame; the stage builder waits for the track object pool to finish filling itself.
 
 #include <memory>
 
@@ -30,6 +32,9 @@ struct GameSceneOptions {
   int unitPoolMinAvailable = 1000;    ///< idle units it tops up to after a return
   CrowdLook crowd;
   CameraLook camera;
+  /// Fill the stage by the random placement (two single gates with their enemy groups, hazards and
+  /// coins between them) instead of the saved stage's level; the pool gets the single gate.
+  bool randomTrack = false;
 };
 
 /// Every template of the game and the two asset tables, made once per world.
@@ -42,10 +47,14 @@ class GameContent {
   std::shared_ptr<game::ChibiTable> characters;
 };
 
-/// Registers "Loading" and "Game" (in that build order) with `options`.
+/// Registers "Loading", "Home" and "Game" (in that build order) with `options`.
 void RegisterGameScenes(engine::World& world, const GameSceneOptions& options = {});
 
-/// Loads "Loading", then "Game", outside any frame (start-up of the app, the simulator and tests).
+/// Loads "Loading", then "Game", outside any frame (the simulator, tests, and the app's direct
+/// entry). The loading screen never gets a frame, so it loads nothing.
 void BootGame(engine::World& world);
+
+/// Loads "Loading" outside any frame: the way the app starts. Its loading screen then loads "Home".
+void BootAtLoading(engine::World& world);
 
 }  // namespace content

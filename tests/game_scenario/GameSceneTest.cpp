@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameWorld.h"
+#include "content/scenes/HomeScene.h"
 #include "engine/Log.h"
 #include "game/core/DiskCacheManager.h"
 #include "game/crowd/CameraController.h"
@@ -17,7 +18,8 @@ TEST(GameScene, LoadingComesFirstAndHoldsTheServicesEveryLoadOfGameShares) {
   g.Boot(1, 3);
   World& w = *g.world;
   EXPECT_EQ(w.BuildIndexOf(content::kLoadingSceneName), 0);
-  EXPECT_EQ(w.BuildIndexOf(content::kGameSceneName), 1);
+  EXPECT_EQ(w.BuildIndexOf(content::kHomeSceneName), 1);
+  EXPECT_EQ(w.BuildIndexOf(content::kGameSceneName), 2);
   EXPECT_EQ(w.GetActiveScene().name(), "Game");
   // The save cache and both pools live in the persistent scene.
   for (GameObject* service : {&game::DiskCacheManager::Instance()->gameObject(), &g.trackPool().gameObject(),

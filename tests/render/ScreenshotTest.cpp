@@ -41,7 +41,7 @@ TEST(screenshot, OffscreenDemoShowsSkyRoadAndManyColours) {
   // No display at all: the game must fall back to an offscreen context by itself. In sanitizer
   // builds the software GL driver's own allocations, kept until exit, would read as leaks.
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" + std::string(CROWDRUN_EXE) + "' --assets '" +
-                          CROWDRUN_ASSETS_DIR + "' --demo --screenshot '" + out + "' --frames 90 --size 540x960";
+                          CROWDRUN_ASSETS_DIR + "' --scene Demo --screenshot '" + out + "' --frames 90 --size 540x960";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
   gl::Image image;
@@ -78,7 +78,7 @@ TEST(screenshot, OffscreenGameShowsTheStageReadyToStart) {
   std::remove(out.c_str());
   std::system(("rm -rf '" + save + "'").c_str());
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" + std::string(CROWDRUN_EXE) + "' --assets '" +
-                          CROWDRUN_ASSETS_DIR + "' --save-dir '" + save + "' --screenshot '" + out + "' --frames 180 --size 540x960";
+                          CROWDRUN_ASSETS_DIR + "' --scene Game --save-dir '" + save + "' --screenshot '" + out + "' --frames 180 --size 540x960";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
   gl::Image image;

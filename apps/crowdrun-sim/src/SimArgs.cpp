@@ -75,6 +75,11 @@ const std::vector<SimFlag>& SimFlags() {
          o.levels = std::string(v);
          return {};
        }},
+      {"--random-track", false, "",
+       [](std::string_view, SimOptions& o) {
+         o.randomTrack = true;
+         return std::string();
+       }},
       {"--save-dir", true, "DIR",
        [](std::string_view v, SimOptions& o) -> std::string {
          if (v.empty()) return "--save-dir wants a folder";

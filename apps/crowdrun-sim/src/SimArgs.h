@@ -2,7 +2,8 @@
 // Command line of crowdrun-sim.
 //
 //   crowdrun-sim [--stage N] [--runs K] [--seed S] [--bot none|greedy|random] [--levels FILE]
-//                [--save-dir DIR] [--units N] [--max-seconds T] [--json] [--campaign K [--watch-ads]]
+//                [--random-track] [--save-dir DIR] [--units N] [--max-seconds T] [--json]
+//                [--campaign K [--watch-ads]]
 //
 // Every flag is one row of a table (SimFlags()), so a new flag is one more row: a name, whether
 // it takes a value, and the function that stores it in SimOptions.
@@ -26,6 +27,7 @@ struct SimOptions {
   uint64_t seed = 1;                  ///< the game's random generator and the random bot
   BotKind bot = BotKind::None;
   std::string levels;                 ///< another level database file; empty: the shipped one
+  bool randomTrack = false;           ///< the random placement fills the road instead of the level
   std::string saveDir;                ///< empty: a fresh temporary folder, removed at the end
   std::optional<int32_t> units;       ///< the crowd's team size for every run
   float maxSeconds = 300.0f;          ///< game seconds after the start before a run is a "timeout"

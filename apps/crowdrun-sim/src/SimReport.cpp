@@ -24,6 +24,7 @@ std::string JsonReport(const SimOptions& options, const std::vector<RunRecord>& 
   nlohmann::ordered_json report;
   report["seed"] = options.seed;
   report["bot"] = BotName(options.bot);
+  report["track"] = options.randomTrack ? "random" : "level";
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const RunRecord& r : runs) {
     nlohmann::ordered_json run;
@@ -49,7 +50,8 @@ std::string JsonReport(const SimOptions& options, const std::vector<RunRecord>& 
 }
 
 std::string TableReport(const SimOptions& options, const std::vector<RunRecord>& runs) {
-  std::string out = "bot " + std::string(BotName(options.bot)) + ", seed " + std::to_string(options.seed) + "\n";
+  std::string out = "bot " + std::string(BotName(options.bot)) + ", seed " + std::to_string(options.seed) +
+                    (options.randomTrack ? ", random track" : "") + "\n";
   out += "stage  result    start  peak  finish  walls  grades  coins  seconds  frames  p95 ms  allocs  off-road  hash\n";
   char line[256];
   for (const RunRecord& r : runs) {

@@ -19,6 +19,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/UIManager.h"
 #include "game/stage/BeatTrackManager.h"
+#include "game/stage/TrackManager.h"
 #include "headless/HeadlessRunner.h"
 #include "headless/HeadlessHost.h"
 #include "save/SqliteSaveStore.h"
@@ -96,7 +97,9 @@ void SimSession::Boot() {
   // The save is written before the scenes read it: the game state takes the stage at creation.
   if (options_.stage) store_->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}), store_->DefaultFile());
   if (options_.units) store_->Save(game::KeyStore::TeamSizeKey, engine::SaveValue(int32_t{*options_.units}), store_->DefaultFile());
-  content::RegisterGameScenes(w);
+  content::GameSceneOptions scenes;
+  scenes.randomTrack = options_.randomTrack;
+  content::RegisterGameScenes(w, scenes);
   content::BootGame(w);
 }
 
@@ -119,8 +122,13 @@ void SimSession::Restart() {
 bool SimSession::WaitForStage() {
   // The track object pool fills itself a few objects per frame; the stage builder waits for it.
   for (int i = 0; i < 100000; ++i) {
-    game::BeatTrackManager* builder = world_->FindObjectOfType<game::BeatTrackManager>(true);
-    if (builder && builder->hasSpawned()) return true;
+    if (options_.randomTrack) {
+      const game::TrackManager* placement = world_->FindObjectOfType<game::TrackManager>(true);
+      if (placement && placement->placed()) return true;
+    } else {
+      game::BeatTrackManager* builder = world_->FindObjectOfType<game::BeatTrackManager>(true);
+      if (builder && builder->hasSpawned()) return true;
+    }
     world_->RunFrames(1);
   }
   return false;

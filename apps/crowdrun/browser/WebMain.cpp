@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
   crowdrun::AppOptions options;
   options.assets = "/assets";  // packed with the page
   options.saveStore = page->saveStore.get();
+  // The page keeps the demo road for now: its tests tap to start a run and count the demo's crowd,
+  // while the game itself opens on the loading and home screens.
+  options.scene = "Demo";
   Parse(argc, argv, options);
   // The page has no worker threads (they would need cross-origin isolation): the service
   // stand-ins' callback threads deliver from later event-loop tasks on this thread instead, and the

@@ -5,20 +5,35 @@
 #include <utility>
 
 #include "content/scenes/GameScene.h"
+#include "content/scenes/HomeScene.h"
 #include "demo/DemoScene.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "gl/Image.h"
 #include "save/MemorySaveStore.h"
+#include "services/LocalAnalyticsSdk.h"
 #ifdef CROWDRUN_HAVE_SQLITE
 #include "save/SqliteSaveStore.h"
 #endif
 
 namespace crowdrun {
 
+namespace {
+constexpr const char* kDemoSceneName = "Demo";
+}  // namespace
+
+bool IsStartScene(const std::string& name) {
+  return name.empty() || name == content::kLoadingSceneName || name == content::kHomeSceneName ||
+         name == content::kGameSceneName || name == kDemoSceneName;
+}
+
 App::App(host::Host& host, AppOptions options) : host_(host), options_(std::move(options)) {}
 
-App::~App() = default;
+App::~App() {
+  // The stand-ins first: their threads may still reach into the world.
+  services_.reset();
+  analytics_.reset();
+}
 
 bool App::Fail(const std::string& line) {
   engine::Log::Error(line);
@@ -50,8 +65,9 @@ bool App::Start() {
   }
   // This session's --units / --stage sit in front of the store; the saved values stay as they are.
   session_ = std::make_unique<SessionSaveStore>(options_.saveStore ? *options_.saveStore : *saveStore_);
-  if (options_.units && !options_.demo) session_->Override("tesmSize", engine::SaveValue(int32_t{*options_.units}));
-  if (options_.stage && !options_.demo) session_->Override("stage", engine::SaveValue(int32_t{*options_.stage}));
+  const bool demo = options_.scene == kDemoSceneName;
+  if (options_.units && !demo) session_->Override("tesmSize", engine::SaveValue(int32_t{*options_.units}));
+  if (options_.stage && !demo) session_->Override("stage", engine::SaveValue(int32_t{*options_.stage}));
   world_.saveStore = session_.get();
   world_.resources.SetRoot(options_.assets);
   engine::Random::InitState(options_.seed);
@@ -62,10 +78,15 @@ bool App::Start() {
   world_.SetRenderer(renderer_.get());
 
   renderer_->SetViewport(host_.drawableSize());
-  if (options_.demo) {
-    StartDemo();
-  } else {
-    StartGame();
+  if (!LoadStartScene()) return false;
+
+  // Scripted taps, turned from window points (top-left origin) into input pixels (bottom-left).
+  const engine::Vector2 pixels = host_.drawableSize();
+  const float sx = pixels.x / static_cast<float>(options_.width), sy = pixels.y / static_cast<float>(options_.height);
+  for (const AppOptions::Tap& tap : options_.taps) {
+    const engine::Vector2 at{tap.x * sx, pixels.y - tap.y * sy};
+    script_.Press(tap.frame, at);
+    script_.Release(tap.frame + 1, at);
   }
 
   // A screenshot is the same picture on every machine: fixed steps, not the wall clock.
@@ -74,28 +95,43 @@ bool App::Start() {
   return true;
 }
 
-void App::StartGame() {
-  // Loading (the save cache and the pools), then Game: the saved stage decides the level.
-  content::GameSceneOptions scene;
-  if (options_.units && *options_.units + 1000 > scene.unitPoolInitialCapacity) {
-    // A crowd larger than the pool's usual stock: the pool makes it ahead rather than mid-run.
-    scene.unitPoolInitialCapacity = *options_.units + 1000;
-    scene.unitPoolMaxCapacity = std::max(scene.unitPoolMaxCapacity, *options_.units + 2000);
+bool App::LoadStartScene() {
+  const std::string& scene = options_.scene;
+  if (scene == kDemoSceneName) {
+    demo::DemoOptions demoOptions;
+    demoOptions.units = options_.units.value_or(300);
+    demo::RegisterDemoScene(world_, demoOptions);
+    world_.LoadSceneImmediately(kDemoSceneName);
+    return true;
   }
-  content::RegisterGameScenes(world_, scene);
-  content::BootGame(world_);
+  if (!IsStartScene(scene)) return Fail("crowdrun: there is no scene called " + scene);
+  // The game's own services: house ads, consent, review, reachability and analytics, all local.
+  analytics_ = std::make_unique<platform::LocalAnalyticsSdk>();
+  world_.analytics = analytics_.get();
+  services_ = std::make_unique<platform::LocalServices>(world_, options_.services, world_.saveStore);
+  content::GameSceneOptions sceneOptions;
+  if (options_.units && *options_.units + 1000 > sceneOptions.unitPoolInitialCapacity) {
+    // A crowd larger than the pool's usual stock: the pool makes it ahead rather than mid-run.
+    sceneOptions.unitPoolInitialCapacity = *options_.units + 1000;
+    sceneOptions.unitPoolMaxCapacity = std::max(sceneOptions.unitPoolMaxCapacity, *options_.units + 2000);
+  }
+  content::RegisterGameScenes(world_, sceneOptions);
   if (!options_.autoplay.empty()) autoplay_ = std::make_unique<AutoPlay>(options_.autoplay);
-}
-
-void App::StartDemo() {
-  demo::DemoOptions demoOptions;
-  demoOptions.units = options_.units.value_or(300);
-  demo::RegisterDemoScene(world_, demoOptions);
-  world_.LoadSceneImmediately("Demo");
+  if (scene.empty() || scene == content::kLoadingSceneName) {
+    content::BootAtLoading(world_);
+  } else if (scene == content::kGameSceneName) {
+    content::BootGame(world_);
+  } else {
+    // The first scene's services come first, whichever scene the player is put in.
+    world_.LoadSceneImmediately(content::kLoadingSceneName);
+    world_.LoadSceneImmediately(scene);
+  }
+  return true;
 }
 
 bool App::Tick() {
   if (!host_.PollEvents(world_)) return false;
+  script_.Apply(frame_ + 1, world_.input);
   if (autoplay_) autoplay_->BeforeFrame(world_);
   renderer_->SetViewport(host_.drawableSize());
   const double now = host_.Now();

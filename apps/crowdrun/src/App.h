@@ -8,13 +8,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/Input.h"
 #include "engine/SaveStore.h"
 #include "engine/World.h"
 #include "gl/GlRenderer.h"
 #include "host/Host.h"
 #include "AutoPlay.h"
 #include "SessionSaveStore.h"
+#include "services/LocalServices.h"
+
+namespace platform {
+class LocalAnalyticsSdk;
+}
 
 namespace crowdrun {
 
@@ -27,16 +34,29 @@ struct AppOptions {
   bool stats = false;              ///< a line of draw calls, instances and CPU times every second
   bool notch = false;              ///< a phone's notch and home bar as the safe area
   unsigned long long seed = 1;
+  /// The scene to start in: empty for the game's own start (the loading screen, then home), or
+  /// "Home", "Game" (entered directly, after the first scene's services) or "Demo".
+  std::string scene;
+  /// Scripted taps in window points from the top-left corner, each down at `frame` and up in the
+  /// next (screenshot runs of screens behind a tap).
+  struct Tap {
+    float x = 0, y = 0;
+    int frame = 1;
+  };
+  std::vector<Tap> taps;
+  platform::ServiceSettings services;  ///< the ad, consent, review and reachability stand-ins
   /// A store the platform made (the browser's); it must outlive the App. Null: the App opens the
   /// durable store in `saveDir`.
   engine::SaveStore* saveStore = nullptr;
-  /// The crowd's team size for this session (the save's own stays as it is); with `demo`, the
+  /// The crowd's team size for this session (the save's own stays as it is); in the demo, the
   /// demo crowd's size. None: the save's team size, or 300 runners in the demo.
   std::optional<int> units;
   std::optional<int> stage;        ///< the stage to play in this session; none: the saved stage
-  bool demo = false;               ///< the decorative demo road instead of the game
   std::string autoplay;            ///< "greedy" or "random": a bot plays; empty: the player does
 };
+
+/// The scenes --scene accepts.
+bool IsStartScene(const std::string& name);
 
 class App {
  public:
@@ -62,10 +82,9 @@ class App {
 
  private:
   bool Fail(const std::string& line);
+  bool LoadStartScene();
   void WriteScreenshot();
   void CountStats(double now, double frameMs);
-  void StartGame();
-  void StartDemo();
 
   host::Host& host_;
   AppOptions options_;
@@ -74,8 +93,12 @@ class App {
   std::unique_ptr<engine::SaveStore> saveStore_;
   std::unique_ptr<SessionSaveStore> session_;  // the store with this session's --units / --stage
   engine::World world_;
+  // The service stand-ins reach into the world from their own threads: they go before it.
+  std::unique_ptr<platform::LocalAnalyticsSdk> analytics_;
+  std::unique_ptr<platform::LocalServices> services_;
   std::unique_ptr<gl::GlRenderer> renderer_;  // made once the window's GL context exists
   std::unique_ptr<AutoPlay> autoplay_;
+  engine::InputScript script_;
   double last_ = 0;
   int frame_ = 0;
   double lastFrameMs_ = 0;

@@ -1,7 +1,11 @@
 // crowdrun: reads the command line, then hands the game to the SDL host, whose loop ticks it.
 //
-//   crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--units N] [--stage N] [--stats]
-//            [--save-dir DIR] [--autoplay greedy|random] [--demo] [--screenshot FILE.png --frames N]
+//   crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--stats] [--save-dir DIR]
+//            [--scene Home|Game|Demo] [--demo] [--units N] [--stage N] [--autoplay greedy|random]
+//            [--screenshot FILE.png --frames N] [--tap X,Y@FRAME]... [service stand-in flags]
+//
+// The game starts at its loading screen, which brings up the home screen; --scene puts the player
+// straight into another scene (--demo is --scene Demo; --units sizes the demo's crowd).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,12 +22,35 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--units N] [--stage N] [--stats]\n"
-               "                [--save-dir DIR] [--autoplay greedy|random] [--demo] [--screenshot FILE.png --frames N]\n"
-               "  --units N   the crowd's team size for this session (with --demo: the demo crowd)\n"
-               "  --stage N   play stage N in this session instead of the saved one\n"
-               "  --autoplay  a bot plays (screenshots, a look at the game)\n"
-               "  --demo      the decorative demo road instead of the game\n");
+               "usage: crowdrun [--assets DIR] [--size WxH] [--seed N] [--notch] [--stats] [--save-dir DIR]\n"
+               "                [--scene Home|Game|Demo] [--demo] [--units N] [--stage N] [--autoplay greedy|random]\n"
+               "                [--screenshot FILE.png --frames N] [--tap X,Y@FRAME]... [service stand-in flags]\n"
+               "  --scene S     start in S instead of the loading screen (Demo: the demo road, --units runners)\n"
+               "  --demo        the same as --scene Demo\n"
+               "  --units N     the crowd's team size for this session (in the demo: the demo crowd)\n"
+               "  --stage N     play stage N in this session instead of the saved one\n"
+               "  --autoplay B  a bot plays (screenshots, a look at the game)\n"
+               "  --tap X,Y@F   tap the window point X,Y (from the top-left) at frame F, for screenshots\n"
+               "%s",
+               platform::ServiceFlagsUsage());
+}
+
+// "X,Y@FRAME" (FRAME defaults to 1).
+bool ParseTap(const char* text, crowdrun::AppOptions::Tap& tap) {
+  float x = 0, y = 0;
+  int frame = 1, used = 0;
+  const std::string s = text;
+  if (std::sscanf(s.c_str(), "%f,%f%n", &x, &y, &used) != 2) return false;
+  if (static_cast<size_t>(used) < s.size()) {
+    if (s[static_cast<size_t>(used)] != '@') return false;
+    char* end = nullptr;
+    const long f = std::strtol(s.c_str() + used + 1, &end, 10);
+    if (!end || *end != '\0' || f < 1 || f > 1000000) return false;
+    frame = static_cast<int>(f);
+  }
+  if (!(x >= 0 && y >= 0 && x < 100000 && y < 100000)) return false;
+  tap = {x, y, frame};
+  return true;
 }
 
 bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
@@ -39,7 +66,28 @@ bool Parse(int argc, char** argv, crowdrun::AppOptions& o, bool& help) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     long long n = 0;
-    if (a == "--assets") {
+    std::string serviceError;
+    if (platform::ParseServiceFlag(argc, argv, i, o.services, serviceError)) continue;
+    if (!serviceError.empty()) {
+      std::fprintf(stderr, "crowdrun: %s\n", serviceError.c_str());
+      return false;
+    }
+    if (a == "--scene") {
+      const char* v = value();
+      if (!v || !crowdrun::IsStartScene(v) || std::string(v).empty()) {
+        std::fprintf(stderr, "crowdrun: --scene takes Home, Game or Demo\n");
+        return false;
+      }
+      o.scene = v;
+    } else if (a == "--tap") {
+      const char* v = value();
+      crowdrun::AppOptions::Tap tap;
+      if (!v || !ParseTap(v, tap)) {
+        std::fprintf(stderr, "crowdrun: --tap takes X,Y or X,Y@FRAME\n");
+        return false;
+      }
+      o.taps.push_back(tap);
+    } else if (a == "--assets") {
       const char* v = value();
       if (!v) return false;
       o.assets = v;
@@ -74,7 +122,7 @@ bool Parse(int argc, char** argv, crowdrun::AppOptions& o, bool& help) {
       if (!v || !crowdrun::AutoPlay::IsKnownBot(v)) return false;
       o.autoplay = v;
     } else if (a == "--demo") {
-      o.demo = true;
+      o.scene = "Demo";
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--notch") {
