@@ -110,6 +110,13 @@ const std::vector<SimFlag>& SimFlags() {
        }},
       {"--campaign", true, "K",
        [](std::string_view v, SimOptions& o) { return StoreInteger("--campaign", v, 1, kMaxRuns, o.campaign); }},
+      {"--ledger", true, "FILE",
+       [](std::string_view v, SimOptions& o) -> std::string {
+         if (v.empty()) return "--ledger wants a file name";
+         o.ledger = std::string(v);
+         return {};
+       }},
+      {"--rss", false, "", [](std::string_view, SimOptions& o) { o.rss = true; return std::string(); }},
       {"--watch-ads", false, "", [](std::string_view, SimOptions& o) { o.watchAds = true; return std::string(); }},
       {"--help", false, "", [](std::string_view, SimOptions& o) { o.help = true; return std::string(); }},
   };
@@ -169,7 +176,8 @@ std::string UsageText() {
     }
     text += ']';
   }
-  text += "\nexit: 0 when the runs ran, 2 for a bad argument or an unreadable level file\n";
+  text += "\nexit: 0 when the runs ran, 2 for a bad argument or an unreadable level file, 1 when the save folder"
+          " or the ledger cannot be written\n";
   return text;
 }
 
