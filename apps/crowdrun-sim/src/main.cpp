@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     levels = ReadLevels(options.levels, error);
     if (!levels) return UsageError(error);
   }
+  if (!options.ledger.empty() && !UsableLedger(options.ledger, error)) return FileError(error);
   TempDir temp;
   std::filesystem::path saveDir = options.saveDir;
   if (saveDir.empty()) {
@@ -135,7 +136,6 @@ int main(int argc, char** argv) {
   } else if (!UsableSaveDir(saveDir, error)) {
     return FileError(error);
   }
-  if (!options.ledger.empty() && !UsableLedger(options.ledger, error)) return FileError(error);
 
   if (options.campaign > 0) {
     std::vector<sim::CampaignRun> runs;
