@@ -86,6 +86,10 @@ TEST(AppArgs, ABadArgumentIsOneLineNamingTheFlag) {
       {{"--demo=yes"}, "--demo takes no value"},
       {{"--ad-fill", "x"}, "--ad-fill"},
       {{"--ad-latency", "-3"}, "--ad-latency"},
+      // What the line echoes stays on the line.
+      {{"--bo\ngus"}, "unknown argument \"--bo\\ngus\""},
+      {{"--frames", "1\x1b[2J"}, "not \"1\\x1b[2J\""},
+      {{"--ad-\n"}, "--ad-\\n"},
   };
   for (const Case& c : cases) {
     std::string joined;

@@ -127,6 +127,8 @@ TEST_F(BadInput, AWrongFlagOrValueIsOneLineNamingItExitTwoAndNothingWritten) {
       {sim, {"--save-dir", s, "--max-seconds", "nan"}, 2, "crowdrun-sim: --max-seconds wants"},
       {sim, {"--save-dir", s, "--campaign", "99999999999"}, 2, "crowdrun-sim: --campaign wants"},
       {sim, {"--save-dir", s, "--json=yes"}, 2, "crowdrun-sim: --json takes no value"},
+      {sim, {"--save-dir", s, "--bo\ngus"}, 2, "crowdrun-sim: unknown argument \"--bo\\ngus\""},
+      {game, {"--save-dir", s, "--bo\ngus"}, 2, "crowdrun: unknown argument \"--bo\\ngus\""},
       {sim, {"--save-dir", s, "--watch-ads"}, 2, "crowdrun-sim: --watch-ads, --ledger and --rss go with --campaign"},
   };
   for (const Case& c : cases) Expect(c);

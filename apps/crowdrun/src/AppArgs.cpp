@@ -25,11 +25,32 @@ std::optional<T> Number(std::string_view text) {
   return value;
 }
 
+// Text from the command line as an error line shows it: control characters (a newline would
+// break the one-line promise) written as \n, \t or \xNN.
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '"';
-  quoted.append(text);
+  std::string quoted = Printable(text);
+  quoted.insert(quoted.begin(), '"');
   quoted += '"';
   return quoted;
 }
@@ -172,7 +193,7 @@ ArgsOutcome ParseAppArgs(std::span<const char* const> args, AppOptions& options,
     std::string serviceError;
     if (platform::ParseServiceFlag(argc, argv.data(), i, options.services, serviceError)) continue;
     if (!serviceError.empty()) {
-      error = serviceError;
+      error = Printable(serviceError);
       return ArgsOutcome::Error;
     }
     std::string_view name = arg;
