@@ -45,15 +45,15 @@ void Usage() { std::fprintf(stderr, "usage: servicepanels PANEL FILE.png [--asse
 void BuildHome(engine::World& world) {
   engine::GameObject& root = world.CreateGameObject("HomeCanvas");
   kit::MakeCanvas(root, 0);
-  kit::Picture(kit::Fill(world, root.transform(), "Sky"), world.resources.LoadSprite("art/sky/sky_day"), engine::Color::White(), false);
-  engine::GameObject& stage = kit::Child(world, root.transform(), "stageText", {0.5f, 1}, {0.5f, 1}, {700, 110}, {0, -260});
+  kit::Picture(world, kit::Stretch(world, root.transform(), "Sky"), "art/sky/sky_day", engine::Color::White(), false);
+  engine::GameObject& stage = kit::Node(world, root.transform(), "stageText", {0.5f, 1}, {0, -260}, {700, 110});
   kit::Label(stage, "Stage : 03", 72);
-  engine::GameObject& coins = kit::Child(world, root.transform(), "coin", {1, 1}, {1, 1}, {300, 100}, {-190, -110});
-  kit::Picture(coins, nullptr, engine::Color{0.17f, 0.14f, 0.25f, 0.55f}, false);
-  kit::Label(kit::Fill(world, coins.transform(), "Amount"), "1250", 60);
-  engine::GameObject& hint = kit::Child(world, root.transform(), "tapToStartText", {0.5f, 0}, {0.5f, 0}, {900, 110}, {0, 420});
+  engine::GameObject& coins = kit::Node(world, root.transform(), "coin", {1, 1}, {-190, -110}, {300, 100});
+  kit::Picture(world, coins, nullptr, engine::Color{0.17f, 0.14f, 0.25f, 0.55f}, false);
+  kit::Label(kit::Stretch(world, coins.transform(), "Amount"), "1250", 60);
+  engine::GameObject& hint = kit::Node(world, root.transform(), "tapToStartText", {0.5f, 0}, {0, 420}, {900, 110});
   kit::Label(hint, "TAP TO START", 84);
-  kit::PillButton(world, root.transform(), "WatchAdButton", "art/ui/button_pill_orange", "FREE +50", {0.5f, 0}, {560, 170}, {0, 620});
+  kit::PlainPill(world, root.transform(), "WatchAdButton", "orange", {0.5f, 0}, {0, 620}, {560, 170}, "FREE +50", 61);
 }
 
 }  // namespace

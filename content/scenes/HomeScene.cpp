@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/scenes/GameScene.h"
-#include "content/scenes/MenuKit.h"
+#include "content/ui/UiKit.h"
 #include "engine/Render.h"
 #include "game/crowd/formations/ChibiFormation.h"
 #include "game/crowd/formations/HexagonFormation.h"
@@ -129,7 +129,7 @@ GameObject& Band(engine::World& world, engine::Transform& safe, const char* name
   GameObject& band = world.CreateGameObject(name, safe);
   const float full = height + kBleed;
   const float centre = height - full * 0.5f;  // from the edge inwards: `height` in, kBleed out
-  menu::Rect(band, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0, top ? -centre : centre}, {0, full});
+  uikit::Rect(band, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0, top ? -centre : centre}, {0, full});
   auto& pattern = band.AddComponent<ui::RawImage>();
   pattern.texture = world.resources.LoadSprite("art/ui/home_pattern");
   pattern.color = kBandTint;  // a shade deeper than the panels, so the bands read as a frame
@@ -139,8 +139,8 @@ GameObject& Band(engine::World& world, engine::Transform& safe, const char* name
   scroll.offsetX = 0.06f;
   scroll.offsetY = 0.03f;
   GameObject& edge = world.CreateGameObject("Edge", band.transform());
-  menu::Rect(edge, {0, top ? 0.0f : 1.0f}, {1, top ? 0.0f : 1.0f}, {0, 0}, {0, 10});
-  menu::Picture(world, edge, nullptr, kBandShade, false);
+  uikit::Rect(edge, {0, top ? 0.0f : 1.0f}, {1, top ? 0.0f : 1.0f}, {0, 0}, {0, 10});
+  uikit::Picture(world, edge, nullptr, kBandShade, false);
   return band;
 }
 
@@ -149,7 +149,7 @@ GameObject& Band(engine::World& world, engine::Transform& safe, const char* name
 GameObject& TabPanel(engine::World& world, engine::Transform& safe, const char* name, const char* title,
                      const char* whereToday, engine::Transform*& content) {
   GameObject& panel = world.CreateGameObject(name, safe);
-  menu::Rect(panel, {0, 0}, {1, 1}, {0, (kTabBarHeight - kHeaderHeight) * 0.5f}, {0, -(kHeaderHeight + kTabBarHeight)});
+  uikit::Rect(panel, {0, 0}, {1, 1}, {0, (kTabBarHeight - kHeaderHeight) * 0.5f}, {0, -(kHeaderHeight + kTabBarHeight)});
   auto& pattern = panel.AddComponent<ui::RawImage>();  // takes taps: the stage behind is not pressed
   pattern.texture = world.resources.LoadSprite("art/ui/home_pattern");
   pattern.uvRect = {0, 0, 1080 / kPatternTile, (1920 - kHeaderHeight - kTabBarHeight) / kPatternTile};
@@ -157,34 +157,34 @@ GameObject& TabPanel(engine::World& world, engine::Transform& safe, const char* 
   scroll.pattern = Ref<ui::RawImage>(pattern);
   scroll.offsetX = 0.06f;
   scroll.offsetY = 0.03f;
-  GameObject& heading = menu::Node(world, panel.transform(), "Title", {0.5f, 1.0f}, {0, -110}, {900, 140});
-  menu::Label(heading, title, 100, menu::kCream);
+  GameObject& heading = uikit::Node(world, panel.transform(), "Title", {0.5f, 1.0f}, {0, -110}, {900, 140});
+  uikit::Label(heading, title, 100, uikit::kCream);
   GameObject& area = world.CreateGameObject(std::string(name) + "Slot", panel.transform());
-  menu::Rect(area, {0, 0}, {1, 1}, {0, -100}, {-80, -240});
+  uikit::Rect(area, {0, 0}, {1, 1}, {0, -100}, {-80, -240});
   content = &area.transform();
   // Until the slot holds its panel, the player is told where the same thing is today. Whoever
   // builds the panel into the slot removes this line.
-  GameObject& hint = menu::Node(world, panel.transform(), "SlotHint", {0.5f, 0.5f}, {0, 0}, {900, 260});
-  menu::Label(hint, whereToday, 58, menu::kCream);
+  GameObject& hint = uikit::Node(world, panel.transform(), "SlotHint", {0.5f, 0.5f}, {0, 0}, {900, 260});
+  uikit::Label(hint, whereToday, 58, uikit::kCream);
   return panel;
 }
 
 // One look of a tab: a round button with the tab's icon and its caption under it.
 ui::Button& TabLook(engine::World& world, engine::Transform& parent, const char* name, const char* colour,
                     const char* icon, const char* caption, float size) {
-  GameObject& o = menu::Node(world, parent, name, {0.5f, 0.5f}, {0, 30}, {size, size});
-  menu::Picture(world, o, ("art/ui/button_round_" + std::string(colour)).c_str());
+  GameObject& o = uikit::Node(world, parent, name, {0.5f, 0.5f}, {0, 30}, {size, size});
+  uikit::Picture(world, o, ("art/ui/button_round_" + std::string(colour)).c_str());
   auto& button = o.AddComponent<ui::Button>();
-  GameObject& picture = menu::Stretch(world, o.transform(), "Icon", size * 0.2f);
-  menu::Picture(world, picture, icon, Color::White(), false).preserveAspect = true;
-  GameObject& label = menu::Node(world, o.transform(), "Caption", {0.5f, 0.0f}, {0, -40}, {320, 70});
-  menu::Label(label, caption, 46, menu::kCream);
+  GameObject& picture = uikit::Stretch(world, o.transform(), "Icon", size * 0.2f);
+  uikit::Picture(world, picture, icon, Color::White(), false).preserveAspect = true;
+  GameObject& label = uikit::Node(world, o.transform(), "Caption", {0.5f, 0.0f}, {0, -40}, {320, 70});
+  uikit::Label(label, caption, 46, uikit::kCream);
   return button;
 }
 
 game::ScenePair Tab(engine::World& world, engine::Transform& bar, const char* name, float x, const char* icon,
                     const char* caption, GameObject& panel) {
-  GameObject& slot = menu::Node(world, bar, name, {0.5f, 0.0f}, {x, 150}, {300, 260});
+  GameObject& slot = uikit::Node(world, bar, name, {0.5f, 0.0f}, {x, 150}, {300, 260});
   game::ScenePair pair;
   pair.inactiveButton = Ref<ui::Button>(TabLook(world, slot.transform(), "Unpressed", "blue", icon, caption, 150));
   pair.activeButton = Ref<ui::Button>(TabLook(world, slot.transform(), "Pressed", "orange", icon, caption, 175));
@@ -210,15 +210,15 @@ HomeScreen BuildHomeScene(engine::World& world) {
 
   GameObject& canvas = world.CreateGameObject("HomeCanvas");
   canvas.SetActive(false);  // wired before it wakes
-  menu::MakeCanvas(canvas, 0);
+  uikit::MakeCanvas(canvas, 0);
   home.canvas = &canvas;
 
   // Everything lays out in the safe area. Panels first, so the bands draw over their edges.
   GameObject& safe = world.CreateGameObject("SafeArea", canvas.transform());
-  menu::Rect(safe, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  uikit::Rect(safe, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   safe.AddComponent<game::SafeArea>();
   GameObject& homePanel = world.CreateGameObject("HomePanel", safe.transform());
-  menu::Rect(homePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  uikit::Rect(homePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   home.homePanel = &homePanel;
   home.runnersPanel = &TabPanel(world, safe.transform(), "RunnersPanel", "RUNNERS",
                                 "Choose and unlock runners\non the start screen of a run", home.runnersSlot);
@@ -229,24 +229,24 @@ HomeScreen BuildHomeScene(engine::World& world) {
   Band(world, safe.transform(), "TabBar", false, kTabBarHeight);
 
   // Header: the stage on the left, the coins on the right.
-  GameObject& stage = menu::Node(world, safe.transform(), "stageText", {0.0f, 1.0f}, {250, -120}, {440, 110});
-  home.stageText = &menu::Label(stage, "Stage : 01", 72, menu::kCream);
-  GameObject& pill = menu::Node(world, safe.transform(), "CoinPanel", {1.0f, 1.0f}, {-200, -120}, {320, 110});
-  menu::Picture(world, pill, nullptr, kBandShade, false);
-  GameObject& coinIcon = menu::Node(world, pill.transform(), "CoinIcon", {0, 0.5f}, {60, 0}, {90, 90});
-  menu::Picture(world, coinIcon, "art/ui/icons/icon_coin", Color::White(), false);
+  GameObject& stage = uikit::Node(world, safe.transform(), "stageText", {0.0f, 1.0f}, {250, -120}, {440, 110});
+  home.stageText = &uikit::Label(stage, "Stage : 01", 72, uikit::kCream);
+  GameObject& pill = uikit::Node(world, safe.transform(), "CoinPanel", {1.0f, 1.0f}, {-200, -120}, {320, 110});
+  uikit::Picture(world, pill, nullptr, kBandShade, false);
+  GameObject& coinIcon = uikit::Node(world, pill.transform(), "CoinIcon", {0, 0.5f}, {60, 0}, {90, 90});
+  uikit::Picture(world, coinIcon, "art/ui/icons/icon_coin", Color::White(), false);
   GameObject& coin = world.CreateGameObject("coin", pill.transform());
-  menu::Rect(coin, {0, 0}, {1, 1}, {55, 0}, {-130, 0});
-  home.coinText = &menu::Label(coin, "0", 64);
+  uikit::Rect(coin, {0, 0}, {1, 1}, {55, 0}, {-130, 0});
+  home.coinText = &uikit::Label(coin, "0", 64);
   auto& status = canvas.AddComponent<game::HomeStatus>();
   status.coinText = Ref<ui::Text>(*home.coinText);
   status.stageText = Ref<ui::Text>(*home.stageText);
 
   // HOME: the title over the crowd and the way into a run under it.
-  GameObject& title = menu::Node(world, homePanel.transform(), "Title", {0.5f, 1.0f}, {0, -470}, {1000, 180});
-  menu::Label(title, "CROWD RUN", 140, menu::kCream);
-  const menu::Pill play = menu::PillButton(world, homePanel.transform(), "PlayButton", "green", {0.5f, 0.0f}, {0, 470},
-                                           {620, 232}, "PLAY", 110);
+  GameObject& title = uikit::Node(world, homePanel.transform(), "Title", {0.5f, 1.0f}, {0, -470}, {1000, 180});
+  uikit::Label(title, "CROWD RUN", 140, uikit::kCream);
+  const uikit::PillButton play = uikit::PlainPill(world, homePanel.transform(), "PlayButton", "green", {0.5f, 0.0f},
+                                                  {0, 470}, {620, 232}, "PLAY", 110);
   home.playButton = play.button;
   // Under the canvas, not the panel: a tab pressed while the loader starts must not switch it off.
   GameObject& loader = world.CreateGameObject("SceneLoader", canvas.transform());
@@ -260,7 +260,7 @@ HomeScreen BuildHomeScene(engine::World& world) {
 
   // The tab bar.
   GameObject& bar = world.CreateGameObject("Tabs", safe.transform());
-  menu::Rect(bar, {0, 0}, {1, 0}, {0, 0}, {0, 0});
+  uikit::Rect(bar, {0, 0}, {1, 0}, {0, 0}, {0, 0});
   auto& tabs = canvas.AddComponent<game::SceneController>();
   tabs.Pairs.push_back(Tab(world, bar.transform(), "HomeTab", -330, "art/ui/icons/icon_tab_home", "HOME", homePanel));
   tabs.Pairs.push_back(Tab(world, bar.transform(), "RunnersTab", 0, "art/ui/icons/icon_tab_character", "RUNNERS",

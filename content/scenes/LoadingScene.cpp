@@ -1,7 +1,7 @@
 #include "content/scenes/LoadingScene.h"
 
 #include "content/ads/ServiceObjects.h"
-#include "content/scenes/MenuKit.h"
+#include "content/ui/UiKit.h"
 #include "content/templates/LoadingOverlay.h"
 #include "game/scenes/LoadingManager.h"
 #include "game/scenes/LoadingSceneOptimizer.h"
@@ -21,32 +21,32 @@ LoadingScreen CreateLoadingScreen(engine::World& world) {
   LoadingScreen screen;
   GameObject& canvas = world.CreateGameObject("LoadingCanvas");
   canvas.SetActive(false);  // wired before it wakes
-  menu::MakeCanvas(canvas, 0);
+  uikit::MakeCanvas(canvas, 0);
   auto& group = canvas.AddComponent<ui::CanvasGroup>();
   group.alpha = 0;  // the manager fades it in
 
-  GameObject& sky = menu::Stretch(world, canvas.transform(), "Background");
-  menu::Picture(world, sky, "art/sky/sky_day");
+  GameObject& sky = uikit::Stretch(world, canvas.transform(), "Background");
+  uikit::Picture(world, sky, "art/sky/sky_day");
 
   // Everything that must stay readable keeps clear of a notch and a home bar.
-  GameObject& safe = menu::Stretch(world, canvas.transform(), "SafeArea");
+  GameObject& safe = uikit::Stretch(world, canvas.transform(), "SafeArea");
   safe.AddComponent<game::SafeArea>();
 
-  GameObject& icon = menu::Node(world, safe.transform(), "Icon", {0.5f, 0.5f}, {0, 170}, {520, 520});
-  menu::Picture(world, icon, "art/app_icon", Color::White(), false);
-  GameObject& title = menu::Node(world, safe.transform(), "Title", {0.5f, 1.0f}, {0, -300}, {1000, 200});
-  menu::Label(title, "CROWD RUN", 150, menu::kCream);
+  GameObject& icon = uikit::Node(world, safe.transform(), "Icon", {0.5f, 0.5f}, {0, 170}, {520, 520});
+  uikit::Picture(world, icon, "art/app_icon", Color::White(), false);
+  GameObject& title = uikit::Node(world, safe.transform(), "Title", {0.5f, 1.0f}, {0, -300}, {1000, 200});
+  uikit::Label(title, "CROWD RUN", 150, uikit::kCream);
 
-  const menu::Bar bar = menu::ProgressBar(world, safe.transform(), "progressBar", {0.5f, 0.0f}, {0, 470}, {820, 90});
+  const uikit::Bar bar = uikit::ProgressBar(world, safe.transform(), "progressBar", {0.5f, 0.0f}, {0, 470}, {820, 90});
   auto& slider = bar.object->AddComponent<ui::Slider>();
   slider.fillRect = engine::Ref<ui::RectTransform>(*bar.fillRect);
   slider.SetMinValue(0.0f);
   slider.SetMaxValue(1.0f);
   slider.SetValue(0.0f);
-  GameObject& percent = menu::Node(world, safe.transform(), "progressText", {0.5f, 0.0f}, {0, 360}, {600, 100});
-  ui::Text& percentText = menu::Label(percent, "0.0%", 68, menu::kPlum);
-  GameObject& version = menu::Node(world, safe.transform(), "versionText", {0.5f, 0.0f}, {0, 90}, {600, 70});
-  ui::Text& versionText = menu::Label(version, "", 44, menu::kPlum);
+  GameObject& percent = uikit::Node(world, safe.transform(), "progressText", {0.5f, 0.0f}, {0, 360}, {600, 100});
+  ui::Text& percentText = uikit::Label(percent, "0.0%", 68, uikit::kPlum);
+  GameObject& version = uikit::Node(world, safe.transform(), "versionText", {0.5f, 0.0f}, {0, 90}, {600, 70});
+  ui::Text& versionText = uikit::Label(version, "", 44, uikit::kPlum);
 
   auto& manager = canvas.AddComponent<game::LoadingManager>();
   manager.canvasGroup = engine::Ref<ui::CanvasGroup>(group);

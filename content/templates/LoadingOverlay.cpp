@@ -1,6 +1,6 @@
 #include "content/templates/LoadingOverlay.h"
 
-#include "content/scenes/MenuKit.h"
+#include "content/ui/UiKit.h"
 #include "game/scenes/LoadingSceneController.h"
 
 namespace content {
@@ -21,20 +21,20 @@ struct LoadingOverlayContent {
 
 LoadingOverlayContent::LoadingOverlayContent(engine::World& world) {
   GameObject& overlay = world.CreateTemplate(game::LoadingSceneController::kTemplateName);
-  menu::MakeCanvas(overlay, kLoadingOverlaySortingOrder);
+  uikit::MakeCanvas(overlay, kLoadingOverlaySortingOrder);
   auto& group = overlay.AddComponent<ui::CanvasGroup>();
   group.alpha = 0;  // LoadScene fades it in
 
   // The cover takes every tap: nothing under it is pressed while the next scene loads.
-  GameObject& cover = menu::Stretch(world, overlay.transform(), "Cover");
-  menu::Picture(world, cover, nullptr, kCover);
+  GameObject& cover = uikit::Stretch(world, overlay.transform(), "Cover");
+  uikit::Picture(world, cover, nullptr, kCover);
 
-  GameObject& runner = menu::Node(world, overlay.transform(), "Runner", {0.5f, 0.5f}, {0, 180}, {360, 360});
-  menu::Picture(world, runner, "art/characters/runner_01_mint", Color::White(), false).preserveAspect = true;
-  GameObject& caption = menu::Node(world, overlay.transform(), "Caption", {0.5f, 0.5f}, {0, -70}, {800, 110});
-  menu::Label(caption, "GET READY!", 84, menu::kCream);
+  GameObject& runner = uikit::Node(world, overlay.transform(), "Runner", {0.5f, 0.5f}, {0, 180}, {360, 360});
+  uikit::Picture(world, runner, "art/characters/runner_01_mint", Color::White(), false).preserveAspect = true;
+  GameObject& caption = uikit::Node(world, overlay.transform(), "Caption", {0.5f, 0.5f}, {0, -70}, {800, 110});
+  uikit::Label(caption, "GET READY!", 84, uikit::kCream);
 
-  const menu::Bar bar = menu::ProgressBar(world, overlay.transform(), "ProgressBar", {0.5f, 0.5f}, {0, -220}, {760, 80});
+  const uikit::Bar bar = uikit::ProgressBar(world, overlay.transform(), "ProgressBar", {0.5f, 0.5f}, {0, -220}, {760, 80});
   bar.fill->fillAmount = 0;
 
   auto& controller = overlay.AddComponent<game::LoadingSceneController>();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/ui/PanelKit.h"
+#include "content/ui/UiKit.h"
 #include "game/flow/Collection.h"
 #include "game/flow/Slot.h"
 #include "game/flow/Slot_CardData.h"
@@ -15,7 +15,7 @@ namespace ui = engine::ui;
 using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;
-using namespace panelkit;
+using namespace uikit;
 
 // The card pictures are 512×768.
 constexpr Vector2 kCard{220, 330};

@@ -17,17 +17,17 @@ engine::GameObject& CreateConnectionAlert(engine::World& world) {
   root.SetActive(false);
   kit::MakeCanvas(root, kAlertSortingOrder);
   engine::Transform& t = root.transform();
-  kit::Picture(kit::Fill(world, t, "Backdrop"), nullptr, engine::Color{0.07f, 0.05f, 0.12f, 0.72f});
-  engine::GameObject& card = kit::Child(world, t, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 760}, {0, 40});
-  kit::Picture(card, world.resources.LoadSprite("art/ui/card_alert"));
+  kit::Picture(world, kit::Stretch(world, t, "Backdrop"), nullptr, engine::Color{0.07f, 0.05f, 0.12f, 0.72f});
+  engine::GameObject& card = kit::Node(world, t, "Card", {0.5f, 0.5f}, {0, 40}, {900, 760});
+  kit::Picture(world, card, "art/ui/card_alert");
   engine::Transform& c = card.transform();
-  engine::GameObject& icon = kit::Child(world, c, "Icon", {0.5f, 1}, {0.5f, 1}, {220, 220}, {0, -170});
-  kit::Picture(icon, world.resources.LoadSprite("art/ui/icons/icon_no_signal"), engine::Color::White(), false);
-  engine::GameObject& title = kit::Child(world, c, "Title", {0.5f, 1}, {0.5f, 1}, {800, 100}, {0, -360});
-  kit::Label(title, "No internet connection", 62, ui::TextAnchor::MiddleCenter, kit::kPlum);
-  engine::GameObject& body = kit::Child(world, c, "Body", {0.5f, 1}, {0.5f, 1}, {780, 200}, {0, -530});
+  engine::GameObject& icon = kit::Node(world, c, "Icon", {0.5f, 1}, {0, -170}, {220, 220});
+  kit::Picture(world, icon, "art/ui/icons/icon_no_signal", engine::Color::White(), false);
+  engine::GameObject& title = kit::Node(world, c, "Title", {0.5f, 1}, {0, -360}, {800, 100});
+  kit::Label(title, "No internet connection", 62, kit::kPlum);
+  engine::GameObject& body = kit::Node(world, c, "Body", {0.5f, 1}, {0, -530}, {780, 200});
   kit::Label(body, "Check your Wi-Fi or mobile data. The game carries on as soon as you are back online.", 42,
-             ui::TextAnchor::UpperCenter, kit::kMutedPlum);
+             kit::kMutedPlum, ui::TextAnchor::UpperCenter);
   return root;
 }
 

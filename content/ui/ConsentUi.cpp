@@ -18,15 +18,15 @@ engine::GameObject& CreateErrorPopup(engine::World& world, engine::Ref<ui::Text>
   engine::GameObject& root = world.CreateGameObject("ConsentErrorPopup");
   kit::MakeCanvas(root, kPopupSortingOrder);
   engine::Transform& t = root.transform();
-  kit::Picture(kit::Fill(world, t, "Backdrop"), nullptr, engine::Color{0.07f, 0.05f, 0.12f, 0.6f});
-  engine::GameObject& card = kit::Child(world, t, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {880, 700}, {0, 40});
-  kit::Picture(card, world.resources.LoadSprite("art/ui/card_popup"));
+  kit::Picture(world, kit::Stretch(world, t, "Backdrop"), nullptr, engine::Color{0.07f, 0.05f, 0.12f, 0.6f});
+  engine::GameObject& card = kit::Node(world, t, "Card", {0.5f, 0.5f}, {0, 40}, {880, 700});
+  kit::Picture(world, card, "art/ui/card_popup");
   engine::Transform& c = card.transform();
-  engine::GameObject& title = kit::Child(world, c, "Title", {0.5f, 1}, {0.5f, 1}, {780, 100}, {0, -120});
-  kit::Label(title, "Privacy settings unavailable", 56, ui::TextAnchor::MiddleCenter, kit::kPlum);
-  engine::GameObject& message = kit::Child(world, c, "ErrorText", {0.5f, 1}, {0.5f, 1}, {760, 240}, {0, -330});
-  errorText = engine::Ref<ui::Text>(kit::Label(message, "", 40, ui::TextAnchor::UpperCenter, kit::kMutedPlum));
-  ui::Button& ok = kit::PillButton(world, c, "OkButton", "art/ui/button_pill_blue", "OK", {0.5f, 0}, {480, 160}, {0, 120});
+  engine::GameObject& title = kit::Node(world, c, "Title", {0.5f, 1}, {0, -120}, {780, 100});
+  kit::Label(title, "Privacy settings unavailable", 56, kit::kPlum);
+  engine::GameObject& message = kit::Node(world, c, "ErrorText", {0.5f, 1}, {0, -330}, {760, 240});
+  errorText = engine::Ref<ui::Text>(kit::Label(message, "", 40, kit::kMutedPlum, ui::TextAnchor::UpperCenter));
+  ui::Button& ok = *kit::PlainPill(world, c, "OkButton", "blue", {0.5f, 0}, {0, 120}, {480, 160}, "OK", 57).button;
   const engine::Ref<engine::GameObject> popup(root);
   ok.onClick.AddPersistentListener([popup] {
     if (engine::GameObject* p = popup.get()) p->SetActive(false);
@@ -51,13 +51,14 @@ game::GDPR& CreateConsent(engine::World& world, const ConsentUiOptions& options)
     kit::MakeCanvas(canvas, kButtonsSortingOrder);
     parent = &canvas.transform();
   }
-  engine::GameObject& gear = kit::Child(world, *parent, "PrivacyOptionsButton", {0, 1}, {0, 1}, {120, 120}, {90, -100});
-  kit::Picture(gear, world.resources.LoadSprite("art/ui/icons/icon_gear"));
+  engine::GameObject& gear = kit::Node(world, *parent, "PrivacyOptionsButton", {0, 1}, {90, -100}, {120, 120});
+  kit::Picture(world, gear, "art/ui/icons/icon_gear");
   gdpr.UpdateConsentButton = engine::Ref<ui::Button>(gear.AddComponent<ui::Button>());
   gdpr.UpdateConsentButton->interactable = false;  // until the service says privacy options are required
   if (options.resetButton) {
-    ui::Button& reset = kit::PillButton(world, *parent, "ResetConsentButton", "art/ui/button_pill_grey", "Reset consent",
-                                        {0, 1}, {360, 110}, {350, -100});
+    ui::Button& reset = *kit::PlainPill(world, *parent, "ResetConsentButton", "grey", {0, 1}, {350, -100}, {360, 110},
+                                          "Reset consent", 39)
+                               .button;
     gdpr.ResetConsentButton = engine::Ref<ui::Button>(reset);
   }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui/UiKit.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/UIManager.h"
 
@@ -14,47 +15,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 
-constexpr Color kCream = Color::Hex(0xfff6e0);
-constexpr Color kPlum = Color::Hex(0x2b2340);
-
-ui::RectTransform& Rect(GameObject& o, Vector2 anchorMin, Vector2 anchorMax, Vector2 position, Vector2 size) {
-  auto& rect = o.AddComponent<ui::RectTransform>();
-  rect.anchorMin = anchorMin;
-  rect.anchorMax = anchorMax;
-  rect.sizeDelta = size;
-  rect.SetAnchoredPosition(position);
-  return rect;
-}
-
-GameObject& Node(engine::World& world, engine::Transform& parent, const char* name, Vector2 anchor, Vector2 position,
-                 Vector2 size) {
-  GameObject& o = world.CreateGameObject(name, parent);
-  Rect(o, anchor, anchor, position, size);
-  return o;
-}
-
-GameObject& Stretch(engine::World& world, engine::Transform& parent, const char* name) {
-  GameObject& o = world.CreateGameObject(name, parent);
-  Rect(o, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  return o;
-}
-
-ui::Text& Label(GameObject& o, const std::string& text, int fontSize, Color color = Color::White()) {
-  auto& t = o.AddComponent<ui::Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.alignment = ui::TextAnchor::MiddleCenter;
-  t.color = color;
-  t.raycastTarget = false;
-  return t;
-}
-
-ui::Image& Picture(engine::World& world, GameObject& o, const char* path, Color tint = Color::White()) {
-  auto& image = o.AddComponent<ui::Image>();
-  image.sprite = path ? world.resources.LoadSprite(path) : nullptr;
-  image.color = tint;
-  return image;
-}
+using namespace uikit;
 
 void StartMenu(engine::World& world, GameObject& canvas, Hud& hud, game::UIManager& manager) {
   GameObject& menu = Stretch(world, canvas.transform(), "MainMenu");

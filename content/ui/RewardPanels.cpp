@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/ui/PanelKit.h"
+#include "content/ui/UiKit.h"
 #include "game/flow/BonusChibiOffer.h"
 #include "game/flow/CelebrationBurst.h"
 #include "game/flow/CompletedPanel.h"
@@ -19,7 +19,7 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;
 using engine::Vector3;
-using namespace panelkit;
+using namespace uikit;
 
 // The card pictures are 512×768.
 constexpr Vector2 kBigCard{560, 840};

@@ -1,6 +1,6 @@
 #include "content/ui/SelectorPanel.h"
 
-#include "content/ui/PanelKit.h"
+#include "content/ui/UiKit.h"
 #include "game/flow/ChibiSelector.h"
 #include "game/flow/ChibiSlot.h"
 
@@ -12,7 +12,7 @@ namespace ui = engine::ui;
 using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;
-using namespace panelkit;
+using namespace uikit;
 
 constexpr float kSlot = 172.0f;
 constexpr Vector2 kSpacing{44, 64};  // the names sit in the row gaps

@@ -1,6 +1,6 @@
 #include "content/ui/UpgradePanel.h"
 
-#include "content/ui/PanelKit.h"
+#include "content/ui/UiKit.h"
 #include "game/flow/UpgradeRow.h"
 
 namespace content {
@@ -10,7 +10,7 @@ namespace {
 namespace ui = engine::ui;
 using engine::GameObject;
 using engine::Vector2;
-using namespace panelkit;
+using namespace uikit;
 
 constexpr Vector2 kRowSize{500, 350};
 constexpr float kRowY = 215;  // centre, from the bottom edge

@@ -3,10 +3,24 @@
 #include <string>
 
 #include "demo/DemoComponents.h"
+#include "game/core/DiskCacheManager.h"
 #include "game/crowd/ChibiManager.h"
 #include "game/flow/GameManager.h"
 
 namespace crowdrun_web {
+namespace {
+
+void ListFile(platform::MirroredSaveStore& store, const std::string& file, const std::string& prefix,
+              web::PageState& s) {
+  auto keys = store.ListKeys(file);
+  if (!keys.ok()) return;
+  for (const std::string& key : *keys.value) {
+    auto value = store.Load(key, file);
+    s.progress.emplace_back(prefix + key, value.ok() ? engine::SaveValueText(*value.value) : "(unreadable)");
+  }
+}
+
+}  // namespace
 
 void AccumulateDistance(engine::World& world, FrameFigures& figures) {
   const float dt = world.time.deltaTime;
@@ -50,13 +64,12 @@ void FillPageState(engine::World& world, platform::MirroredSaveStore* store, con
   if (!store) return;
   s.saves = store->keptWrites();
   s.saved = store->lastWriteKept();
-  const std::string& file = store->DefaultFile();
-  if (auto keys = store->ListKeys(file); keys.ok()) {
-    for (const std::string& key : *keys.value) {
-      auto value = store->Load(key, file);
-      s.progress.emplace_back(key, value.ok() ? engine::SaveValueText(*value.value) : "(unreadable)");
-    }
-  }
+  // The store's default file (review flags) and the game's own save file (stage, coins, unlocks),
+  // whose keys are shown as "file/key".
+  const std::string& defaultFile = store->DefaultFile();
+  ListFile(*store, defaultFile, "", s);
+  if (const auto* cache = game::DiskCacheManager::Instance(); cache && cache->saveFileName != defaultFile)
+    ListFile(*store, cache->saveFileName, cache->saveFileName + "/", s);
 }
 
 }  // namespace crowdrun_web

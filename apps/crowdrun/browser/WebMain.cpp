@@ -1,10 +1,12 @@
 // crowdrun in a browser page: the same App as the windowed game, ticked by the browser's animation
-// frames through the web host. Options come from the page's address (?units=1000&notch&seed=7).
+// frames through the web host. Options come from the page's address (?units=1000&notch&seed=7;
+// ?demo for the decorative demo road instead of the game).
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "browser/PageStateSource.h"
+#include "content/scenes/GameScene.h"
 #include "engine/Log.h"
 #include "save/MirroredSaveStore.h"
 #include "src/App.h"
@@ -30,6 +32,8 @@ void Parse(int argc, char** argv, crowdrun::AppOptions& o) {
       const unsigned long long n = std::strtoull(v, &end, 10);
       if (end && *end == '\0') o.seed = n;
       ++i;
+    } else if (a == "--demo") {
+      o.scene = "Demo";
     } else if (a == "--notch") {
       o.notch = true;
     } else if (a == "--stats") {
@@ -82,9 +86,9 @@ int main(int argc, char** argv) {
   crowdrun::AppOptions options;
   options.assets = "/assets";  // packed with the page
   options.saveStore = page->saveStore.get();
-  // The page keeps the demo road for now: its tests tap to start a run and count the demo's crowd,
-  // while the game itself opens on the loading and home screens.
-  options.scene = "Demo";
+  // A link opens straight into a run: the game scene, after the loading scene's services, with its
+  // full-screen "TAP TO START".
+  options.scene = content::kGameSceneName;
   Parse(argc, argv, options);
   // The page has no worker threads (they would need cross-origin isolation): the service
   // stand-ins' callback threads deliver from later event-loop tasks on this thread instead, and the

@@ -12,7 +12,9 @@
 #include "engine/Random.h"
 #include "gl/Image.h"
 #include "save/MemorySaveStore.h"
+#if CROWDRUN_APP_SERVICES
 #include "services/LocalAnalyticsSdk.h"
+#endif
 #ifdef CROWDRUN_HAVE_SQLITE
 #include "save/SqliteSaveStore.h"
 #endif
@@ -26,9 +28,11 @@ constexpr const char* kDemoSceneName = "Demo";
 App::App(host::Host& host, AppOptions options) : host_(host), options_(std::move(options)) {}
 
 App::~App() {
+#if CROWDRUN_APP_SERVICES
   // The stand-ins first: their threads may still reach into the world.
   services_.reset();
   analytics_.reset();
+#endif
 }
 
 bool App::Fail(const std::string& line) {
@@ -75,6 +79,8 @@ bool App::Start() {
 
   renderer_->SetViewport(host_.drawableSize());
   if (!LoadStartScene()) return false;
+  if (!options_.autoplay.empty() && options_.scene != kDemoSceneName)
+    autoplay_ = std::make_unique<AutoPlay>(options_.autoplay);
 
   // Scripted taps, turned from window points (top-left origin) into input pixels (bottom-left).
   const engine::Vector2 pixels = host_.drawableSize();
@@ -109,10 +115,12 @@ bool App::LoadStartScene() {
     exitCode_ = 1;  // the window stays up to show why; the run still ends as a failure
     return true;
   }
+#if CROWDRUN_APP_SERVICES
   // The game's own services: house ads, consent, review, reachability and analytics, all local.
   analytics_ = std::make_unique<platform::LocalAnalyticsSdk>();
   world_.analytics = analytics_.get();
   services_ = std::make_unique<platform::LocalServices>(world_, options_.services, world_.saveStore);
+#endif
   content::GameSceneOptions sceneOptions;
   if (options_.units && *options_.units + 1000 > sceneOptions.unitPoolInitialCapacity) {
     // A crowd larger than the pool's usual stock: the pool makes it ahead rather than mid-run.
@@ -120,7 +128,6 @@ bool App::LoadStartScene() {
     sceneOptions.unitPoolMaxCapacity = std::max(sceneOptions.unitPoolMaxCapacity, *options_.units + 2000);
   }
   content::RegisterGameScenes(world_, sceneOptions);
-  if (!options_.autoplay.empty()) autoplay_ = std::make_unique<AutoPlay>(options_.autoplay);
   if (scene.empty() || scene == content::kLoadingSceneName) {
     content::BootAtLoading(world_);
   } else if (scene == content::kGameSceneName) {
@@ -135,8 +142,8 @@ bool App::LoadStartScene() {
 
 bool App::Tick() {
   if (!host_.PollEvents(world_)) return false;
-  script_.Apply(frame_ + 1, world_.input);
   if (autoplay_) autoplay_->BeforeFrame(world_);
+  script_.Apply(frame_ + 1, world_.input);
   renderer_->SetViewport(host_.drawableSize());
   const double now = host_.Now();
   world_.Frame(static_cast<float>(now - last_));

@@ -18,11 +18,15 @@
 #include "AppOptions.h"
 #include "AutoPlay.h"
 #include "SessionSaveStore.h"
+// The local service stand-ins (house ads, consent, review, reachability, analytics) come with the
+// windowed game; a build without them (the browser page) runs the game without those services.
+#if CROWDRUN_APP_SERVICES
 #include "services/LocalServices.h"
 
 namespace platform {
 class LocalAnalyticsSdk;
 }
+#endif
 
 namespace crowdrun {
 
@@ -61,9 +65,11 @@ class App {
   std::unique_ptr<engine::SaveStore> saveStore_;
   std::unique_ptr<SessionSaveStore> session_;  // the store with this session's --units / --stage
   engine::World world_;
+#if CROWDRUN_APP_SERVICES
   // The service stand-ins reach into the world from their own threads: they go before it.
   std::unique_ptr<platform::LocalAnalyticsSdk> analytics_;
   std::unique_ptr<platform::LocalServices> services_;
+#endif
   std::unique_ptr<gl::GlRenderer> renderer_;  // made once the window's GL context exists
   std::unique_ptr<AutoPlay> autoplay_;
   engine::InputScript script_;

@@ -11,7 +11,6 @@ namespace crowdrun {
 
 namespace {
 
-constexpr const char* kStartScenes[] = {"Loading", "Home", "Game", "Demo"};
 constexpr const char* kBots[] = {"greedy", "random"};
 
 template <class T>
@@ -139,7 +138,7 @@ const Flag kFlags[] = {
      }},
     {"--scene", true,
      [](std::string_view f, std::string_view v, AppOptions& o) -> std::string {
-       if (v.empty() || !IsStartScene(std::string(v))) return std::string(f) + " wants Home, Game or Demo, not " + Quoted(v);
+       if (v.empty() || !IsStartScene(v)) return std::string(f) + " wants Home, Game or Demo, not " + Quoted(v);
        o.scene = std::string(v);
        return {};
      }},
@@ -161,8 +160,6 @@ const Flag kFlags[] = {
 };
 
 }  // namespace
-
-bool IsStartScene(const std::string& name) { return name.empty() || OneOf(name, kStartScenes); }
 
 bool ParseTap(std::string_view text, AppOptions::Tap& tap) {
   const size_t comma = text.find(',');

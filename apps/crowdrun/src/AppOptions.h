@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/SaveStore.h"
+#if CROWDRUN_APP_SERVICES
 #include "services/LocalServices.h"
+#endif
 
 namespace crowdrun {
 
@@ -31,18 +34,22 @@ struct AppOptions {
     int frame = 1;
   };
   std::vector<Tap> taps;
+#if CROWDRUN_APP_SERVICES
   platform::ServiceSettings services;  ///< the ad, consent, review and reachability stand-ins
+#endif
   /// A store the platform made (the browser's); it must outlive the App. Null: the App opens the
   /// durable store in `saveDir`.
   engine::SaveStore* saveStore = nullptr;
-  /// The crowd's team size for this session (the save's own stays as it is); in the demo, the
-  /// demo crowd's size. None: the save's team size, or 300 runners in the demo.
+  /// The crowd's team size for this session (the save's own stays as it is); in the demo, its
+  /// crowd's size. None: the save's team size, or 300 runners in the demo.
   std::optional<int> units;
   std::optional<int> stage;        ///< the stage to play in this session; none: the saved stage
   std::string autoplay;            ///< "greedy" or "random": a bot plays; empty: the player does
 };
 
 /// The scenes the game can be started in: "" (its own start), "Loading", "Home", "Game", "Demo".
-bool IsStartScene(const std::string& name);
+inline bool IsStartScene(std::string_view name) {
+  return name.empty() || name == "Loading" || name == "Home" || name == "Game" || name == "Demo";
+}
 
 }  // namespace crowdrun

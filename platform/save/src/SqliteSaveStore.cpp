@@ -141,6 +141,8 @@ struct SqliteSaveStore::Impl {
       if (std::string damage = DamageBeforeOpen(path); !damage.empty()) {
         if (auto moved = SetAside(file, path, damage); !moved.empty()) return {nullptr, moved};
       }
+    } else if (std::string problem = CreateWhole(path); !problem.empty()) {
+      return Failed(file, "cannot create save file " + Quoted(path.string()) + ": " + problem);
     }
 
     SaveDatabase::OpenResult r = SaveDatabase::Open(path, options.durable, detail::OpenMode::kReadWrite, options.writeAheadLog);
@@ -156,6 +158,29 @@ struct SqliteSaveStore::Impl {
     SaveDatabase* db = r.db.get();
     open.insert_or_assign(std::string(file), std::move(r.db));
     return {db, {}};
+  }
+
+  // A new save file is made under a temporary name and renamed into place once it holds its
+  // header and schema, so a kill during its creation never leaves an empty or half-made file
+  // where the game looks for its progress (an empty save file is damage and is set aside). The
+  // temporary and its journal siblings from an earlier killed attempt are removed first.
+  std::string CreateWhole(const fs::path& path) {
+    fs::path fresh = path;
+    fresh += ".new";
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      fs::path sibling = fresh;
+      sibling += suffix;
+      fs::remove(sibling, ec);
+    }
+    {
+      SaveDatabase::OpenResult made =
+          SaveDatabase::Open(fresh, options.durable, detail::OpenMode::kReadWrite, options.writeAheadLog);
+      if (made.failure != OpenFailure::kNone) return made.reason;
+    }  // closing folds the log into the file
+    fs::rename(fresh, path, ec);
+    if (ec) return ec.message();
+    return detail::SyncDirectory(path.parent_path());
   }
 
   // Damage SQLite itself would not report, and would then make worse. An empty file and a

@@ -1,8 +1,9 @@
 // The browser build on a phone: Debian's Chromium, headless, with a 390×844 touch screen at three
-// device pixels per CSS pixel. Loads the page, waits for the first frame, taps to start, swipes
-// left and right and checks through window.crowdrun.state() that the run started and the crowd
-// followed the finger, checks the screenshots are not blank, reloads and checks the saved progress
-// came back, and fails on any console error. Screenshots and a figures file go to CROWDRUN_WEB_OUT.
+// device pixels per CSS pixel. Loads the page (the game's own scene), waits for the first frame,
+// taps "TAP TO START", swipes left and right and checks through window.crowdrun.state() that the
+// run started and the crowd followed the finger, checks the screenshots are not blank, lets the
+// run end (the game saves its result then), reloads and checks the saved progress came back, and
+// fails on any console error. Screenshots and a figures file go to CROWDRUN_WEB_OUT.
 //
 //   CROWDRUN_WEB_DIR   the built page (default build/web/apps/crowdrun)
 //   CROWDRUN_WEB_OUT   where screenshots and figures.json go (default build/web/e2e)
@@ -18,6 +19,7 @@ const pageDir = path.resolve(process.env.CROWDRUN_WEB_DIR || path.join(repo, 'bu
 const outDir = path.resolve(process.env.CROWDRUN_WEB_OUT || path.join(repo, 'build/web/e2e'));
 
 let phone, page, cdp, consoleErrors, baseUrl;
+let runStart;  // the state when the first run started
 const figures = {};
 
 before(async () => {
@@ -115,8 +117,16 @@ test('the page loads and draws its first frame', async () => {
 
 test('a tap starts the run and the crowd follows the finger', async () => {
   await frames(5);
-  await page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.6);
+  const ready = await state();
+  assert.equal(ready.scene, 'Game', 'the page plays the game');
+  assert.equal(ready.running, false, 'the run waits for the tap');
+  assert.ok(ready.stage >= 1, `a stage is loaded: ${ready.stage}`);
+  await screenshot('phone-tap-to-start.png');
+  // "TAP TO START" covers the screen; the upgrade rows sit at its bottom, so tap the middle.
+  await page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.5);
   const started = await waitFor((s) => s.running, 'the run to start');
+  runStart = started;
+  figures.runStartedAt = Date.now();
   const moving = await waitFor((s) => s.distance > started.distance + 1, 'the road to move');
   assert.ok(moving.count > 0, 'the crowd has runners');
   const x0 = moving.crowdX;
@@ -135,16 +145,16 @@ test('a tap starts the run and the crowd follows the finger', async () => {
   figures.count = right.count;
 });
 
-test('progress survives a reload', async (t) => {
-  let before = await state();
-  if (before.scene === 'Demo') {
-    // The demo road keeps no progress; save.test.mjs covers the store in this browser.
-    t.skip('the demo scene saves nothing');
-    return;
-  }
-  // The game saves on its own events (the finish line records the stage result): run until then.
-  before = await waitFor((s) => s.saves > 0, 'the run to save progress', 150000);
+test('the run ends, its result is saved and survives a reload', async () => {
+  // The game saves when a run ends, at the finish line or when the crowd is gone (the coins it
+  // earned, the next runner's progress; the stage once the player moves on): play on until then.
+  const before = await waitFor((s) => !s.running && s.saves > runStart.saves, 'the run to end and save', 150000);
+  figures.runSeconds = Math.round((Date.now() - figures.runStartedAt) / 1000);
+  delete figures.runStartedAt;
   assert.ok(before.saved, "the last save reached the browser's storage");
+  assert.notDeepEqual(before.progress, runStart.progress, 'the run changed the saved progress');
+  assert.ok('coin' in before.progress || 'stage' in before.progress, JSON.stringify(before.progress));
+  await screenshot('phone-run-over.png');
   await page.reload({ waitUntil: 'load' });
   const after = await waitFor((s) => s.frames >= 1, 'the first frame after the reload', 120000);
   assert.deepEqual(after.progress, before.progress, 'the saved progress came back');
@@ -161,12 +171,22 @@ test('a notch and a home bar shrink the safe area', async () => {
 
 test('frame time with 1,000 runners', async () => {
   await page.goto(baseUrl + '?units=1000', { waitUntil: 'load' });
-  await waitFor((s) => s.frames >= 1, 'the first frame of the big crowd', 120000);
+  await waitFor((s) => s.frames >= 5, 'the first frames of the big crowd', 120000);
+  assert.equal((await state()).count, 1000);
+  await page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.5);
+  await waitFor((s) => s.running, 'the big run to start');
   await frames(35);  // the state averages the last 30 ticks
   const s = await state();
-  assert.equal(s.count, 1000);
+  assert.ok(s.running && s.count > 500, `the big crowd is running: ${s.count}`);
   figures.units1000 = { frameMs: s.frameMs, drawCalls: s.drawCalls };
   await screenshot('phone-1000.png');
+});
+
+test('?demo still opens the demo road', async () => {
+  await page.goto(baseUrl + '?demo', { waitUntil: 'load' });
+  const s = await waitFor((st) => st.frames >= 3, 'the demo to draw', 120000);
+  assert.equal(s.scene, 'Demo');
+  assert.ok(s.count > 0 && s.running, JSON.stringify(s));
 });
 
 test('no console errors', () => {
