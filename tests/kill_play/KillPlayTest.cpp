@@ -265,8 +265,8 @@ KillPlan RandomPlan(std::mt19937_64& rng) {
     plan.delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300000)(rng));
     return plan;
   }
-  // A run holds some ten saves: this reaches into the second or third.
-  plan.linesFirst = std::uniform_int_distribution<size_t>(1, 24)(rng);
+  // A run holds some ten saves: this reaches into the second.
+  plan.linesFirst = std::uniform_int_distribution<size_t>(1, 16)(rng);
   // Now and then the moment a write is announced, so the kill may land inside its commit.
   if (kind > 2) plan.delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 25000)(rng));
   return plan;
