@@ -178,11 +178,18 @@ game::BonusChibiOffer& BonusPanel(engine::World& world, GameObject& canvas) {
   return offer;
 }
 
+// Templates belong to the world and outlive the scene: made for the first load of the panels and
+// handed to every later one, not left behind by each.
+struct RewardTemplates {
+  explicit RewardTemplates(engine::World& world) : celebration(&CelebrationTemplate(world)) {}
+  GameObject* celebration;
+};
+
 }  // namespace
 
 RewardPanels CreateRewardPanels(engine::World& world, GameObject& canvas, ui::Text* coinCounter) {
   RewardPanels made;
-  made.celebration = &CelebrationTemplate(world);
+  made.celebration = world.Service<RewardTemplates>().celebration;
 
   // Active from the start, so it records the piles' resting poses before the first frame.
   GameObject& host = world.CreateGameObject("RewardAnimation", canvas.transform());

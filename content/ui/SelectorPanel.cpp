@@ -48,10 +48,21 @@ GameObject& CreateChibiSlotTemplate(engine::World& world) {
   return slot;
 }
 
+namespace {
+
+// Templates belong to the world and outlive the scene: made for the first load of the panel and
+// handed to every later one, not left behind by each.
+struct SelectorTemplates {
+  explicit SelectorTemplates(engine::World& world) : slot(&CreateChibiSlotTemplate(world)) {}
+  GameObject* slot;
+};
+
+}  // namespace
+
 SelectorPanel CreateSelectorPanel(engine::World& world, GameObject& canvas, std::shared_ptr<game::ChibiTable> characters,
                                   ui::Image* upgradeImage, ui::Image* selectorImage) {
   SelectorPanel made;
-  made.slotTemplate = &CreateChibiSlotTemplate(world);
+  made.slotTemplate = world.Service<SelectorTemplates>().slot;
 
   GameObject& panel = Stretch(world, canvas.transform(), "chibiSelectPanel");
   made.panel = &panel;

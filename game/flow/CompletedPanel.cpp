@@ -177,12 +177,8 @@ void CompletedPanel::FillComplete(const std::shared_ptr<Progress>& progress) {
 }
 
 void CompletedPanel::UpdateStageData(ChibiData& chibi) {
-  if (ChibiSelector* selector = ChibiSelector::Instance()) {
-    selector->ChangeUI(chibi);
-  } else {
-    engine::Log::Warning("CompletedPanel: no ChibiSelector, the claimed character is not selected");
-  }
-  if (ChibiManager* crowd = ChibiManager::TryInstance(world())) crowd->ChangeRunner(chibi.Sprite, false);
+  // The unlock is saved before the choice: a kill between the writes leaves the new runner
+  // unlocked and not yet chosen, never chosen while the save still has it locked.
   chibi.isUnlocked = true;
   if (DiskCacheManager* cache = DiskCacheManager::Instance()) {
     cache->Save(KeyStore::FillAmountKey, 0.0f);
@@ -191,6 +187,12 @@ void CompletedPanel::UpdateStageData(ChibiData& chibi) {
   } else {
     engine::Log::Error("CompletedPanel: DiskCacheManager not found, the claimed character not saved");
   }
+  if (ChibiSelector* selector = ChibiSelector::Instance()) {
+    selector->ChangeUI(chibi);
+  } else {
+    engine::Log::Warning("CompletedPanel: no ChibiSelector, the claimed character is not selected");
+  }
+  if (ChibiManager* crowd = ChibiManager::TryInstance(world())) crowd->ChangeRunner(chibi.Sprite, false);
   Restart(world());
 }
 

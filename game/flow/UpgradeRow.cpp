@@ -130,13 +130,19 @@ void UpgradeRow::BuyWithCoins() {
     if (UIManager* ui = UIManager::TryInstance(world())) ui->ShowNotifyMessage(kNotEnoughCoin);
     return;
   }
-  if (!Upgrade()) return;
+  if (kind == Kind::TeamSize && !ChibiManager::TryInstance(world())) {
+    engine::Log::Warning("UpgradeRow: no crowd, the team size cannot be upgraded");
+    return;
+  }
+  // Paid before the level is saved, as a runner is: a kill between the two writes costs the
+  // player the coins, and never leaves a level in the save that the coins did not pay for.
   game->Coin -= price;
   if (DiskCacheManager* cache = DiskCacheManager::Instance()) {
     cache->Save(KeyStore::CoinKey, game->Coin);
   } else {
     engine::Log::Error(std::string("UpgradeRow: DiskCacheManager not found, the coins of the ") + KindName() + " upgrade not saved");
   }
+  Upgrade();
   Redraw();
 }
 

@@ -51,6 +51,12 @@ std::string CampaignJson(const SimOptions& options, const std::vector<CampaignRu
     if (!r.characterSettled.empty())
       run["character_settled"] = {{"name", r.characterSettled}, {"claimed", r.characterClaimed}};
     run["ads_watched"] = r.adsWatched;
+    run["road_coins"] = r.roadCoins;
+    run["allocs_per_frame_max"] = r.allocsPerFrameMax;
+    if (options.rss) run["rss_kb"] = r.rssKb;  // differs from one process to the next
+    run["live_objects"] = r.liveObjects;
+    run["unit_pool"] = {{"idle", r.unitPoolIdle}, {"active", r.unitPoolActive}, {"created", r.unitPoolCreated}};
+    run["track_pool"] = {{"idle", r.trackPoolIdle}, {"active", r.trackPoolActive}, {"created", r.trackPoolCreated}};
     list.push_back(std::move(run));
   }
   report["runs"] = std::move(list);

@@ -1,9 +1,14 @@
 #include "CampaignSession.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "CampaignRules.h"
+#include "CountingAllocator.h"
+#include "SaveLedger.h"
 #include "ReviewPrompt.h"
 #include "bots/GreedyBot.h"
 #include "bots/RandomBot.h"
@@ -16,6 +21,7 @@
 #include "game/core/DiskCacheManager.h"
 #include "game/core/KeyStore.h"
 #include "game/crowd/ChibiManager.h"
+#include "game/crowd/ChibiPool.h"
 #include "game/flow/BonusChibiOffer.h"
 #include "game/flow/CompletedPanel.h"
 #include "game/flow/GameManager.h"
@@ -23,6 +29,8 @@
 #include "game/flow/UIManager.h"
 #include "game/flow/UpgradeRow.h"
 #include "game/stage/BeatTrackManager.h"
+#include "game/stage/Coin.h"
+#include "game/stage/TrackObjectPool.h"
 #include "save/SqliteSaveStore.h"
 #include "services/HouseAdNetwork.h"
 
@@ -42,6 +50,14 @@ constexpr float kEndScreensSeconds = 12.0f;
 bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 bool Shown(const engine::Ref<ui::Button>& b) { return b && b->gameObject().activeInHierarchy(); }
 
+// Resident memory of this process, from /proc/self/statm (0 where there is none).
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 }  // namespace
 
 CampaignSession::CampaignSession(const SimOptions& options, std::filesystem::path saveDir,
@@ -58,6 +74,7 @@ CampaignSession::CampaignSession(const SimOptions& options, std::filesystem::pat
 CampaignSession::~CampaignSession() {
   ads_.reset();
   world_.reset();
+  ledger_.reset();
   store_.reset();
   game::AdsManager::OnRewardAdComplete.Clear();
   engine::Log::SetSink({});
@@ -65,9 +82,13 @@ CampaignSession::~CampaignSession() {
 
 void CampaignSession::Boot() {
   store_ = std::make_unique<platform::SqliteSaveStore>(saveDir_);
+  if (!options_.ledger.empty()) {
+    ledger_ = std::make_unique<SaveLedger>(*store_, options_.ledger);
+    if (!ledger_->ok()) engine::Log::Error("crowdrun-sim: " + ledger_->error());
+  }
   world_ = std::make_unique<engine::World>();
   engine::World& w = *world_;
-  w.saveStore = store_.get();
+  w.saveStore = ledger_ ? static_cast<engine::SaveStore*>(ledger_.get()) : store_.get();
   w.resources.SetRoot(options_.assets);
   if (levelsText_) w.resources.RegisterText(game::BeatTrackManager::kLevelResource, *levelsText_);
   w.time.fixedStep = kStep;
@@ -81,8 +102,8 @@ void CampaignSession::Boot() {
   ads_ = std::make_unique<platform::HouseAdNetwork>(w, ads);
   w.ads = ads_.get();
   // Only the starting stage may be set from outside; from then on the game decides.
-  if (options_.stage) store_->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}), store_->DefaultFile());
-  if (options_.units) store_->Save(game::KeyStore::TeamSizeKey, engine::SaveValue(int32_t{*options_.units}), store_->DefaultFile());
+  if (options_.stage) w.saveStore->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}));
+  if (options_.units) w.saveStore->Save(game::KeyStore::TeamSizeKey, engine::SaveValue(int32_t{*options_.units}));
   content::RegisterGameScenes(w);
   w.LoadSceneImmediately(content::kLoadingSceneName);
   content::CreateAdsManager(w);  // a second one (should the scene bring its own) gives way
@@ -224,7 +245,9 @@ void CampaignSession::PlayTheRoad(CampaignRun& run) {
       break;
     }
     fingers_.Apply(*world_, state.State ? bot_ : nullptr);
+    const long allocsBefore = bench::HeapAllocations();
     world_->Frame(kStep);
+    run.allocsPerFrameMax = std::max(run.allocsPerFrameMax, bench::HeapAllocations() - allocsBefore);
     if (state.Finish && !finishSeen) {
       finishSeen = true;
       run.unitsAtFinish = crowd.ChibiCount.Value();
@@ -290,6 +313,8 @@ CampaignRun CampaignSession::PlayRun() {
   }
   run.stageBefore = state->Stage;
   run.coinsBefore = state->Coin;
+  Measure(run);
+  if (ledger_) ledger_->Road(run.run, run.stageBefore, run.roadCoins);
   StartScreen(run);
   run.coinsSpent = run.coinsBefore - state->Coin;
   run.teamSize = crowd->TeamSize;
@@ -303,6 +328,28 @@ CampaignRun CampaignSession::PlayRun() {
   run.coinsAfter = next ? next->Coin : 0;
   if (run.result != RunResult::Complete) run.coinsBanked = 0;
   return run;
+}
+
+void CampaignSession::Measure(CampaignRun& run) {
+  std::vector<game::Coin*> coins;
+  world_->FindObjectsOfType(coins);
+  run.roadCoins = static_cast<int>(coins.size());
+  run.rssKb = ResidentKb();
+  run.liveObjects = static_cast<long>(engine::detail::LiveObjectCount());
+  if (const game::ChibiPool* units = game::ChibiPool::Instance()) {
+    run.unitPoolIdle = units->AvailableCount();
+    run.unitPoolActive = units->ActiveCount();
+    run.unitPoolCreated = units->TotalCreated();
+  }
+  if (const game::TrackObjectPool* track = game::TrackObjectPool::Instance()) {
+    using Kind = game::TrackObjectPool::Kind;
+    for (Kind kind : {Kind::Gate, Kind::GateChoice, Kind::EnemyEncounter, Kind::CoinManager, Kind::Coin})
+      run.trackPoolIdle += std::max(track->IdleCount(kind), 0);
+    for (const engine::Ref<engine::GameObject>& hazard : track->obstaclePrefabs)
+      if (hazard) run.trackPoolIdle += std::max(track->IdleObstacleCount(*hazard), 0);
+    run.trackPoolActive = track->ActiveCount();
+    for (const auto& [key, count] : track->InstantiatedCounts()) run.trackPoolCreated += count;
+  }
 }
 
 CampaignTotals CampaignSession::Totals() {

@@ -28,6 +28,7 @@ class Button;
 
 namespace sim {
 
+class SaveLedger;
 class SteeringBot;
 
 /// One run of a campaign, from the start screen to the scene the panels reload.
@@ -50,6 +51,14 @@ struct CampaignRun {
   std::string characterSettled;    ///< the runner a full bar settled in this run ("" for none)
   bool characterClaimed = false;   ///< ... and whether it was claimed (unlocked) rather than declined
   int adsWatched = 0;              ///< rewarded ads watched to their end in this run
+  int roadCoins = 0;               ///< coins laid on the run's road: no run banks more
+  // The process as the start screen of this run found it, for a soak: memory and the pools after
+  // the previous run's road went back.
+  long rssKb = 0;                  ///< resident memory
+  long liveObjects = 0;            ///< engine objects alive (game objects and components)
+  int unitPoolIdle = 0, unitPoolActive = 0, unitPoolCreated = 0;
+  int trackPoolIdle = 0, trackPoolActive = 0, trackPoolCreated = 0;
+  long allocsPerFrameMax = 0;      ///< the most heap allocations one frame of the road made
 };
 
 /// Where the campaign left the save.
@@ -87,11 +96,13 @@ class CampaignSession {
   void PlayTheRoad(CampaignRun& run);
   void EndScreens(CampaignRun& run);
   void AttachBot();
+  void Measure(CampaignRun& run);
 
   SimOptions options_;
   std::filesystem::path saveDir_;
   std::optional<std::string> levelsText_;
   std::unique_ptr<platform::SqliteSaveStore> store_;
+  std::unique_ptr<SaveLedger> ledger_;  // --ledger: in front of the store
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<platform::HouseAdNetwork> ads_;  // destroyed before the world
   Fingers fingers_;

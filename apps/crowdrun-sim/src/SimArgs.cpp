@@ -8,6 +8,29 @@ namespace sim {
 
 namespace {
 
+// An argument as an error line quotes it: control characters (a newline would break the one-line
+// promise) written as \n, \t or \xNN.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
 std::optional<int64_t> ParseInteger(std::string_view text) {
   int64_t value = 0;
   const char* begin = text.data();
@@ -34,7 +57,7 @@ std::string StoreInteger(std::string_view flag, std::string_view text, int64_t l
   const auto v = ParseInteger(text);
   if (!v || *v < lo || *v > hi)
     return std::string(flag) + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-           ", not \"" + std::string(text) + "\"";
+           ", not " + Quoted(text);
   out = static_cast<T>(*v);
   return {};
 }
@@ -66,7 +89,7 @@ const std::vector<SimFlag>& SimFlags() {
          if (v == "none") o.bot = BotKind::None;
          else if (v == "greedy") o.bot = BotKind::Greedy;
          else if (v == "random") o.bot = BotKind::Random;
-         else return "--bot wants none, greedy or random, not \"" + std::string(v) + "\"";
+         else return "--bot wants none, greedy or random, not " + Quoted(v);
          return {};
        }},
       {"--levels", true, "FILE",
@@ -97,7 +120,7 @@ const std::vector<SimFlag>& SimFlags() {
        [](std::string_view v, SimOptions& o) -> std::string {
          const auto t = ParseFloat(v);
          if (!t || *t <= 0.0f || *t > 86400.0f)
-           return "--max-seconds wants a number of seconds above 0 (at most 86400), not \"" + std::string(v) + "\"";
+           return "--max-seconds wants a number of seconds above 0 (at most 86400), not " + Quoted(v);
          o.maxSeconds = *t;
          return {};
        }},
@@ -110,6 +133,13 @@ const std::vector<SimFlag>& SimFlags() {
        }},
       {"--campaign", true, "K",
        [](std::string_view v, SimOptions& o) { return StoreInteger("--campaign", v, 1, kMaxRuns, o.campaign); }},
+      {"--ledger", true, "FILE",
+       [](std::string_view v, SimOptions& o) -> std::string {
+         if (v.empty()) return "--ledger wants a file name";
+         o.ledger = std::string(v);
+         return {};
+       }},
+      {"--rss", false, "", [](std::string_view, SimOptions& o) { o.rss = true; return std::string(); }},
       {"--watch-ads", false, "", [](std::string_view, SimOptions& o) { o.watchAds = true; return std::string(); }},
       {"--help", false, "", [](std::string_view, SimOptions& o) { o.help = true; return std::string(); }},
   };
@@ -132,7 +162,7 @@ bool ParseSimArgs(std::span<const char* const> args, SimOptions& options, std::s
     for (const SimFlag& f : flags)
       if (f.name == name) flag = &f;
     if (!flag) {
-      error = "unknown argument \"" + std::string(arg) + "\"";
+      error = "unknown argument " + Quoted(arg);
       return false;
     }
     std::string_view value;
@@ -169,7 +199,8 @@ std::string UsageText() {
     }
     text += ']';
   }
-  text += "\nexit: 0 when the runs ran, 2 for a bad argument or an unreadable level file\n";
+  text += "\nexit: 0 when the runs ran, 2 for a bad argument or an unreadable level file, 1 when the save folder"
+          " or the ledger cannot be written\n";
   return text;
 }
 

@@ -3,7 +3,7 @@
 //
 //   crowdrun-sim [--stage N] [--runs K] [--seed S] [--bot none|greedy|random] [--levels FILE]
 //                [--random-track] [--save-dir DIR] [--units N] [--max-seconds T] [--json]
-//                [--campaign K [--watch-ads]]
+//                [--campaign K [--watch-ads] [--ledger FILE] [--rss]]
 //
 // Every flag is one row of a table (SimFlags()), so a new flag is one more row: a name, whether
 // it takes a value, and the function that stores it in SimOptions.
@@ -36,6 +36,8 @@ struct SimOptions {
   std::string assets;                 ///< asset folder; empty: the build's
   int campaign = 0;                   ///< > 0: that many runs in a row, the game deciding the stage
   bool watchAds = false;              ///< the campaign's bot watches rewarded ads (CampaignRules.h)
+  bool rss = false;                   ///< the campaign report holds each run's resident memory (not reproducible)
+  std::string ledger;                 ///< the campaign's save writes, appended here before each (SaveLedger.h)
 };
 
 /// One flag of the table. `store` gets the value ("" for a flag without one) and returns an

@@ -1,14 +1,19 @@
 // crowdrun-sim: plays real runs of a stage headless with a bot at the controls and reports them.
 //
 //   crowdrun-sim [--stage N] [--runs K] [--seed S] [--bot none|greedy|random] [--levels FILE]
-//                [--save-dir DIR] [--units N] [--max-seconds T] [--json] [--campaign K [--watch-ads]]
+//                [--random-track] [--save-dir DIR] [--units N] [--max-seconds T] [--json]
+//                [--campaign K [--watch-ads] [--ledger FILE] [--rss]]
 //
 // The same scenes as the game, a fixed step of 1/60 s, no window. The same arguments give the same
-// report except the frame times. Exit 0 when the runs ran, 2 with a one-line error for a bad
-// argument or an unreadable level file.
+// report except the frame times (and --rss). Exit 0 when the runs ran, 2 with a one-line error for
+// a bad argument or an unreadable level file, 1 with a one-line error when the save folder or the
+// ledger cannot be written; nothing is played or written then.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -33,6 +38,38 @@ namespace {
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "crowdrun-sim: %s\n", message.c_str());
   return 2;
+}
+
+int FileError(const std::string& message) {
+  std::fprintf(stderr, "crowdrun-sim: %s\n", message.c_str());
+  return 1;
+}
+
+// The save folder asked for, made if missing. The game would play on without it, saving nothing;
+// a simulator asked to keep its progress there says so instead.
+bool UsableSaveDir(const std::filesystem::path& dir, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir)) {
+    error = "cannot use save folder \"" + dir.string() + "\": " + (ec ? ec.message() : "not a folder");
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot use save folder \"" + dir.string() + "\": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// The ledger must open for appending before anything is played.
+bool UsableLedger(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot open ledger file \"" + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  return true;
 }
 
 // The level file's text, or none with `error` set: it must read, and read as a level database.
@@ -83,16 +120,21 @@ int main(int argc, char** argv) {
     std::fputs(sim::UsageText().c_str(), stdout);
     return 0;
   }
+  if (options.campaign == 0 && (options.watchAds || options.rss || !options.ledger.empty()))
+    return UsageError("--watch-ads, --ledger and --rss go with --campaign K (see --help)");
   std::optional<std::string> levels;
   if (!options.levels.empty()) {
     levels = ReadLevels(options.levels, error);
     if (!levels) return UsageError(error);
   }
+  if (!options.ledger.empty() && !UsableLedger(options.ledger, error)) return FileError(error);
   TempDir temp;
   std::filesystem::path saveDir = options.saveDir;
   if (saveDir.empty()) {
     if (temp.path.empty()) return UsageError("cannot create a temporary save folder");
     saveDir = temp.path;
+  } else if (!UsableSaveDir(saveDir, error)) {
+    return FileError(error);
   }
 
   if (options.campaign > 0) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "content/scenes/ErrorScene.h"
 #include "content/scenes/GameScene.h"
 #include "content/scenes/HomeScene.h"
 #include "demo/DemoScene.h"
@@ -23,11 +24,6 @@ namespace crowdrun {
 namespace {
 constexpr const char* kDemoSceneName = "Demo";
 }  // namespace
-
-bool IsStartScene(const std::string& name) {
-  return name.empty() || name == content::kLoadingSceneName || name == content::kHomeSceneName ||
-         name == content::kGameSceneName || name == kDemoSceneName;
-}
 
 App::App(host::Host& host, AppOptions options) : host_(host), options_(std::move(options)) {}
 
@@ -111,6 +107,14 @@ bool App::LoadStartScene() {
     return true;
   }
   if (!IsStartScene(scene)) return Fail("crowdrun: there is no scene called " + scene);
+  // Without a playable level database every stage would be an empty road: say so on screen.
+  if (const std::string problem = content::LevelDatabaseProblem(world_); !problem.empty()) {
+    engine::Log::Error("crowdrun: cannot read the level database " + problem);
+    content::RegisterErrorScene(world_, {"The game's level data cannot be read", problem});
+    world_.LoadSceneImmediately(content::kErrorSceneName);
+    exitCode_ = 1;  // the window stays up to show why; the run still ends as a failure
+    return true;
+  }
 #if CROWDRUN_APP_SERVICES
   // The game's own services: house ads, consent, review, reachability and analytics, all local.
   analytics_ = std::make_unique<platform::LocalAnalyticsSdk>();

@@ -16,7 +16,6 @@ class AutoPlay {
  public:
   /// `bot` is "greedy" or "random".
   explicit AutoPlay(std::string bot) : bot_(std::move(bot)) {}
-  static bool IsKnownBot(const std::string& bot) { return bot == "greedy" || bot == "random"; }
 
   /// Writes this frame's pointer events; call after the host's events, before the world's frame.
   void BeforeFrame(engine::World& world);
