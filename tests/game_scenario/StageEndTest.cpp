@@ -148,7 +148,7 @@ TEST(StageEnd, TheRunsEndShowsAnInterstitialAndTheCardSequenceOnlyOnceThirtySeco
                        Case{"card sequence within 30 s", 400, End::CardSequence, 0, 0},
                        Case{"card sequence after 30 s", 400, End::CardSequence, 31, 1}}) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<platform::HouseAdNetwork> network;  // goes before the world
+    std::unique_ptr<platform::HouseAdNetwork> network;  // let go before the world below
     GameWorld g;
     g.levels = kEmptyRoad;
     g.beforeScenes = [&network](World& w) {
@@ -175,5 +175,8 @@ TEST(StageEnd, TheRunsEndShowsAnInterstitialAndTheCardSequenceOnlyOnceThirtySeco
     EXPECT_EQ(showing, c.shown);
     EXPECT_FALSE(log.Contains("Interstitial ad is not ready yet."));
     EXPECT_FALSE(g.game().State);
+    // The network is a frame system of the world: it must leave while the world still stands.
+    g.world->ads = nullptr;
+    network.reset();
   }
 }

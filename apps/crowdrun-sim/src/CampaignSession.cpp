@@ -72,6 +72,8 @@ CampaignSession::CampaignSession(const SimOptions& options, std::filesystem::pat
 }
 
 CampaignSession::~CampaignSession() {
+  // The ad network hooks into the world: the world forgets it before it goes, and it goes first.
+  if (world_) world_->ads = nullptr;
   ads_.reset();
   world_.reset();
   ledger_.reset();
