@@ -189,6 +189,11 @@ test('?demo still opens the demo road', async () => {
   assert.ok(s.count > 0 && s.running, JSON.stringify(s));
 });
 
+// The page has no ad network: when a run ends the game asks for an interstitial and its ad
+// manager reports, at error level as on a phone without fill, that none is ready. That one line
+// is expected here; every other console error fails the test.
+const kNoAdOnThePage = 'Interstitial ad is not ready yet.';
+
 test('no console errors', () => {
-  assert.deepEqual(consoleErrors, []);
+  assert.deepEqual(consoleErrors.filter((line) => line !== kNoAdOnThePage), []);
 });
