@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "beattrack/BeatLevelData.h"
-#include "content/scenes/MenuKit.h"
+#include "content/ui/UiKit.h"
 #include "engine/Log.h"
 #include "game/stage/BeatTrackManager.h"
 #include "game/util/SafeArea.h"
@@ -35,20 +35,20 @@ std::string ReadProblem(const std::filesystem::path& path) {
 
 void BuildErrorScreen(engine::World& world, const ErrorScreenText& text) {
   GameObject& canvas = world.CreateGameObject("ErrorCanvas");
-  menu::MakeCanvas(canvas, 0);
-  GameObject& sky = menu::Stretch(world, canvas.transform(), "Background");
-  menu::Picture(world, sky, "art/sky/sky_day");
-  GameObject& safe = menu::Stretch(world, canvas.transform(), "SafeArea");
+  uikit::MakeCanvas(canvas, 0);
+  GameObject& sky = uikit::Stretch(world, canvas.transform(), "Background");
+  uikit::Picture(world, sky, "art/sky/sky_day");
+  GameObject& safe = uikit::Stretch(world, canvas.transform(), "SafeArea");
   safe.AddComponent<game::SafeArea>();
 
-  GameObject& panel = menu::Node(world, safe.transform(), "Panel", {0.5f, 0.5f}, {0, 0}, {960, 1100});
-  menu::Picture(world, panel, nullptr, menu::kPlum);
-  GameObject& title = menu::Node(world, panel.transform(), "Title", {0.5f, 1.0f}, {0, -170}, {880, 260});
-  menu::Label(title, WrapText(text.title, 22), 72, menu::kGold);
-  GameObject& detail = menu::Node(world, panel.transform(), "Detail", {0.5f, 0.5f}, {0, -40}, {880, 520});
-  menu::Label(detail, WrapText(text.detail, 36), 44, menu::kCream);
-  GameObject& hint = menu::Node(world, panel.transform(), "Hint", {0.5f, 0.0f}, {0, 150}, {880, 200});
-  menu::Label(hint, WrapText("Reinstall the game to mend it. Your progress is kept.", 30), 50, menu::kSky);
+  GameObject& panel = uikit::Node(world, safe.transform(), "Panel", {0.5f, 0.5f}, {0, 0}, {960, 1100});
+  uikit::Picture(world, panel, nullptr, uikit::kPlum);
+  GameObject& title = uikit::Node(world, panel.transform(), "Title", {0.5f, 1.0f}, {0, -170}, {880, 260});
+  uikit::Label(title, WrapText(text.title, 22), 72, uikit::kGold);
+  GameObject& detail = uikit::Node(world, panel.transform(), "Detail", {0.5f, 0.5f}, {0, -40}, {880, 520});
+  uikit::Label(detail, WrapText(text.detail, 36), 44, uikit::kCream);
+  GameObject& hint = uikit::Node(world, panel.transform(), "Hint", {0.5f, 0.0f}, {0, 150}, {880, 200});
+  uikit::Label(hint, WrapText("Reinstall the game to mend it. Your progress is kept.", 30), 50, uikit::kSky);
 }
 
 }  // namespace
