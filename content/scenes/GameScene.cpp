@@ -7,8 +7,11 @@
 #include "content/scenes/StageRoad.h"
 #include "content/stage/RandomTrackStage.h"
 #include "content/templates/Layers.h"
+#include "content/ui/ConnectionAlert.h"
+#include "content/ui/ConsentUi.h"
 #include "content/ui/HudPanels.h"
 #include "content/ui/ProgressScreens.h"
+#include "content/ui/ReviewPrompt.h"
 #include "engine/Render.h"
 #include "game/core/DiskCacheManager.h"
 #include "game/crowd/CameraController.h"
@@ -81,6 +84,7 @@ void BuildLoading(World& world, const GameSceneOptions& options) {
   units.initialCapacity = options.unitPoolInitialCapacity;
   units.maxCapacity = options.unitPoolMaxCapacity;
   units.minAvailableThreshold = options.unitPoolMinAvailable;
+  units.preparedCapacity = options.unitPoolFillsToCeiling ? options.unitPoolMaxCapacity : 0;
 }
 
 void WireStageBuilder(game::BeatTrackManager& builder, const StageRoad& road, const TrackTemplates& track) {
@@ -132,9 +136,13 @@ void BuildGame(World& world, const GameSceneOptions& options) {
     game.chibiTweener = Ref<game::ChibiTweener>(units->gameObject().GetComponent<game::ChibiTweener>());
   game.cardTable = content.cards;
   game.skyBoxes = SkyBoxes(world);
-  // The connectivity checker writes this every frame once it is part of the scene; until then the
-  // game plays as online, so the road moves.
-  game.isConnected = true;
+  // The road moves while the device is online: offline, the checker's alert covers the game and
+  // everything stands still until the connection is back.
+  CreateInternetConnectionChecker(world);
+  // The review prompt (its rule asks on the first attempts at stages 3 and 7) and the consent
+  // flow, whose answer lets the ad manager load the bottom banner.
+  CreateReviewPanel(world, game);
+  CreateConsent(world);
 
   if (options.randomTrack) {
     CreateRandomTrackStage(world, road, content.track);

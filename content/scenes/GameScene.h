@@ -30,6 +30,9 @@ struct GameSceneOptions {
   int unitPoolInitialCapacity = 600;  ///< units the unit pool creates when it wakes
   int unitPoolMaxCapacity = 3000;     ///< its recommended ceiling
   int unitPoolMinAvailable = 1000;    ///< idle units it tops up to after a return
+  /// The unit pool goes on to make units up to its ceiling, a hundred a frame, and the stage is laid
+  /// out once it has: a run then never creates units, not even for the top-up after a death.
+  bool unitPoolFillsToCeiling = true;
   CrowdLook crowd;
   CameraLook camera;
   /// Fill the stage by the random placement (two single gates with their enemy groups, hazards and

@@ -18,7 +18,15 @@ void Chibi::SetColliderEnabled(bool enabled) {
   if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(enabled);
 }
 
-void Chibi::StopTweens() { world().Service<engine::TweenManager>().KillTweensOf(transform()); }
+void Chibi::StopTweens() {
+  if (padJumps_ > 0) {
+    // Its landing will never come: the crowd must not wait for it to re-form.
+    const int32_t cut = padJumps_;
+    padJumps_ = 0;
+    if (ChibiManager* crowd = ChibiManager::TryInstance(world())) crowd->JumpsCutShort(cut);
+  }
+  world().Service<engine::TweenManager>().KillTweensOf(transform());
+}
 
 void Chibi::OnSpawnFromPool() {
   SetColliderEnabled(true);
@@ -78,16 +86,24 @@ void Chibi::HitEnemy(engine::Collider& enemyCollider) {
 }
 
 void Chibi::JumpInPlace() {
-  if (ChibiManager* crowd = ChibiManager::TryInstance(world())) crowd->JumpingChibi += 1;
+  ChibiManager* crowd = ChibiManager::TryInstance(world());
+  if (crowd) crowd->JumpingChibi += 1;
+  ++padJumps_;
   const Vector3 from = transform().position();
   const engine::Ref<Chibi> self(this);
   engine::DOJump(transform(), from, kJumpPadHeight, 1, kJumpPadSeconds)
       .SetEase(engine::Ease::Flash)
       .OnComplete([self] {
-        Chibi* unit = self.get();
-        if (!unit) return;
-        if (ChibiManager* crowd = ChibiManager::TryInstance(unit->world())) crowd->JumpingFinish();
+        if (Chibi* unit = self.get()) unit->PadJumpLanded();
       });
+}
+
+void Chibi::PadJumpLanded() {
+  if (padJumps_ > 0) --padJumps_;  // no longer in the air when the last landing re-forms the crowd
+  if (ChibiManager* crowd = ChibiManager::TryInstance(world())) {
+    crowd->JumperLanded(transform());
+    crowd->JumpingFinish();
+  }
 }
 
 void Chibi::HitWall(engine::Collider& wall) {

@@ -43,8 +43,11 @@ class Chibi final : public engine::Behaviour<Chibi> {
   /// The unit dies: its collider goes off, the crowd's count drops by 1 and the unit goes back to
   /// the pool (destroyed without a pool). The crowd closes the gap at its next re-layout.
   void killChibi();
-  /// Stops every tween on the unit's transform without completing it.
+  /// Stops every tween on the unit's transform without completing it. A jump-pad jump cut short
+  /// this way (the unit died or went back to the pool in the air) is off the crowd's jump count.
   void StopTweens();
+  /// In the air on a jump-pad jump: the crowd's re-layouts leave it to land where it took off.
+  bool InPadJump() const { return padJumps_ > 0; }
 
   void OnTriggerEnter(engine::Collider& other) override;
   // Units are driven by tweens and contacts only: thousands of them cost no per-frame call.
@@ -57,6 +60,9 @@ class Chibi final : public engine::Behaviour<Chibi> {
   void KnockWallAway(engine::Collider& wall);
   void SuperJump();
   void SetColliderEnabled(bool enabled);
+  void PadJumpLanded();
+
+  int32_t padJumps_ = 0;  // jump-pad jumps under way on this unit, counted in the crowd's JumpingChibi
 };
 
 }  // namespace game

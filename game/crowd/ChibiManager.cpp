@@ -106,6 +106,10 @@ void ChibiManager::Awake() {
   if (!pool) engine::Log::Error("ChibiManager: no ChibiPool, the crowd has no units");
   // 5.-6. Units already under the unit parent wear the runner; the rest come from the pool.
   if (Transform* parent = chibiParent.get()) {
+    // A new unit parent with every scene load: room for as many units as the pool means to lend,
+    // so the gates of a run never grow its child list.
+    if (const ChibiPool* source = pool.get())
+      parent->ReserveChildren(std::max({source->maxCapacity, source->preparedCapacity, source->TotalCreated()}));
     const int c0 = parent->childCount();
     if (sprite)
       for (Transform* child : parent->children())
@@ -167,23 +171,58 @@ void ChibiManager::SpiralSlot(int index, float halfWidth, float scaleZ, float& x
 void ChibiManager::FormatChibi() {
   Transform* parent = chibiParent.get();
   if (!parent || parent->childCount() == 0) return;
-  minChibiX = kLargestFloat;
-  maxChibiX = -kLargestFloat;
+  // The bounds first: every unit's move is kept inside them.
+  CalculateBoundsOnly();
   const float halfWidth = engine::RoadMeshCreator::roadWidth;
   const float s = parent->localScale().z;
+  // The bounds are slots times the scale; back in the units' own space.
+  const float lo = s > 0.0f ? minChibiX / s : -halfWidth;
+  const float hi = s > 0.0f ? maxChibiX / s : halfWidth;
   const engine::GameObject* prefab = chibiPrefab.get();
   const float y0 = prefab ? prefab->transform().position().y : 0.0f;
   engine::TweenManager& tweens = world().Service<engine::TweenManager>();
+  const bool anyInTheAir = JumpingChibi > 0;
+  // Where the units set off from, until they have arrived: the steering limits cover it.
+  strayMinX_ = minChibiX;
+  strayMaxX_ = maxChibiX;
+  landedStray_ = false;  // the landed jumpers move back to their slots now
   const std::vector<Transform*>& units = parent->children();
   for (size_t i = 0; i < units.size(); ++i) {
     float x = 0, z = 0;
     SpiralSlot(static_cast<int>(i), halfWidth, s, x, z);
-    minChibiX = std::min(minChibiX, x * s);
-    maxChibiX = std::max(maxChibiX, x * s);
     Transform& unit = *units[i];
+    if (anyInTheAir) {
+      // Stopping its jump would drop it where it is, onto whatever the ramp lifted it over.
+      const Chibi* runner = unit.GetComponent<Chibi>();
+      if (runner && runner->InPadJump()) continue;
+    }
     tweens.KillTweensOf(unit);
-    engine::DOLocalMove(unit, {x, y0, z}, kLayoutSeconds).SetEase(engine::Ease::OutBack);
+    const float fromX = unit.localPosition().x * s;
+    strayMinX_ = std::min(strayMinX_, fromX);
+    strayMaxX_ = std::max(strayMaxX_, fromX);
+    TweenToSlot(unit, {x, y0, z}, lo, hi);
   }
+  strayUntil_ = world().time.time + kLayoutSeconds;
+}
+
+void ChibiManager::TweenToSlot(Transform& unit, Vector3 slot, float lo, float hi) {
+  // The out-back ease flies a unit about 10% past its slot before it settles. Across the road
+  // that overshoot is held at the layout's sides, which steering keeps on the road: the outermost
+  // units settle against the side instead of bulging over the edge. A unit starting outside them
+  // (the crowd narrowed) is not snapped in: its own start widens its limits.
+  const Vector3 from = unit.localPosition();
+  const float left = std::min(lo, from.x), right = std::max(hi, from.x);
+  Transform* target = &unit;  // the tween is dropped with the unit's object
+  engine::TweenManager& tweens = world().Service<engine::TweenManager>();
+  tweens
+      .Float([] { return 0.0f; },
+             [target, from, slot, left, right](float u) {
+               Vector3 p = u == 1.0f ? slot : from + (slot - from) * u;
+               p.x = std::clamp(p.x, left, right);
+               target->SetLocalPosition(p);
+             },
+             1.0f, kLayoutSeconds, unit.id())
+      .SetEase(engine::Ease::OutBack);
 }
 
 void ChibiManager::CalculateBoundsOnly() {
@@ -236,11 +275,17 @@ void ChibiManager::MoveTheChibis() {
     const float halfWidth = engine::RoadMeshCreator::roadWidth;
     const float screenWidth = input.screenSize.x > 0.0f ? input.screenSize.x : 1.0f;
     float x = initialPlayerPos.x + (pointer.x - initialTouchPos.x) * swipeSensitivity / screenWidth * halfWidth;
-    // Every unit of the current layout stays on the road.
-    if (x < -halfWidth - minChibiX) {
-      x = -halfWidth - minChibiX;
-    } else if (x > halfWidth - maxChibiX) {
-      x = halfWidth - maxChibiX;
+    // Every unit of the current layout stays on the road, and so does every unit still on its
+    // way to its slot or not back in it yet.
+    float left = minChibiX, right = maxChibiX;
+    if (StrayUnits()) {
+      left = std::min(left, strayMinX_);
+      right = std::max(right, strayMaxX_);
+    }
+    if (x < -halfWidth - left) {
+      x = -halfWidth - left;
+    } else if (x > halfWidth - right) {
+      x = halfWidth - right;
     }
     const Vector3 p = self.localPosition();
     self.SetLocalPosition({x, p.y, p.z});
@@ -354,8 +399,37 @@ void ChibiManager::JumpingStart() { ++JumpingChibi; }
 void ChibiManager::JumpingFinish() {
   --JumpingChibi;
   if (JumpingChibi > 0) return;
+  JumpingChibi = 0;  // before the layout: no unit is left in the air
   FormatChibi();
+}
+
+void ChibiManager::JumperLanded(const Transform& unit) {
+  if (JumpingChibi <= 1) return;  // the crowd re-forms on this landing
+  // It came down where it took off, wherever the crowd went meanwhile, and waits there for the
+  // last landing: the steering limits keep it on the road until then.
+  const Transform* parent = chibiParent.get();
+  const float x = unit.localPosition().x * (parent ? parent->localScale().z : 1.0f);
+  if (!StrayUnits()) {
+    strayMinX_ = minChibiX;
+    strayMaxX_ = maxChibiX;
+  }
+  strayMinX_ = std::min(strayMinX_, x);
+  strayMaxX_ = std::max(strayMaxX_, x);
+  landedStray_ = true;
+}
+
+bool ChibiManager::StrayUnits() const {
+  // A layout's moves advance from the frame after it and end kLayoutSeconds later; this frame's
+  // steering still sees where the last frame left them.
+  const engine::Time& time = world().time;
+  return landedStray_ || time.time - time.deltaTime < strayUntil_;
+}
+
+void ChibiManager::JumpsCutShort(int32_t units) {
+  JumpingChibi -= units;
+  if (JumpingChibi > 0) return;
   JumpingChibi = 0;
+  formationDirty = true;  // closes the gap; a unit may be leaving the crowd right now
 }
 
 // ---- Runner ----

@@ -117,7 +117,8 @@ class ChibiManager final : public Singleton<ChibiManager> {
   void CreateChibi(int32_t value);
   /// The steering limits of the current units' spiral, nothing moved.
   void CalculateBoundsOnly();
-  /// Tweens every unit to its spiral slot (0.5 s, out-back), clamped to the road.
+  /// Tweens every unit to its spiral slot (0.5 s, out-back), clamped to the road. A unit in the air
+  /// on a jump-pad jump is left to land where it took off: the last landing re-forms the crowd.
   void FormatChibi();
   /// Detaches one unit from the crowd without counting it off.
   void RemoveChibi(Chibi* chibi);
@@ -128,6 +129,11 @@ class ChibiManager final : public Singleton<ChibiManager> {
   void JumpingStart();
   /// One jump-pad jumper landed; the crowd re-forms after the last one.
   void JumpingFinish();
+  /// `units` jump-pad jumps ended without a landing (the jumpers died or went back to the pool in
+  /// the air): off the count, and when no jumper is left the crowd re-forms at the end of the frame.
+  void JumpsCutShort(int32_t units);
+  /// A jump-pad jumper is back on the road, where it took off; the others are still in the air.
+  void JumperLanded(const engine::Transform& unit);
   /// Every unit (and the template) wears `sprite`; with `withAnimation` the crowd punches.
   void ChangeRunner(const engine::Sprite* sprite, bool withAnimation);
   void ChangeRunnerAnimation();
@@ -160,6 +166,8 @@ class ChibiManager final : public Singleton<ChibiManager> {
   bool Borrow(const engine::Sprite* sprite);
   /// The x of spiral slot `index` after the road clamp, and the z pulled back by the overflow.
   void SpiralSlot(int index, float halfWidth, float scaleZ, float& x, float& z) const;
+  /// The layout move of one unit to `slot` (local), its x held within [lo, hi] all the way.
+  void TweenToSlot(engine::Transform& unit, engine::Vector3 slot, float lo, float hi);
   void HideFirstChild();
   /// Writes `count` on the counter text without allocating.
   void ShowCount(int32_t count);
@@ -173,7 +181,15 @@ class ChibiManager final : public Singleton<ChibiManager> {
   void ShowInterstitial();
   void ShowCompletedPanel(bool isCompletelyFinish, const engine::Sprite* cardSprite);
 
+  /// Whether some unit may be outside the layout's bounds: on its way to its slot, or a jumper
+  /// that landed before the last one (strayMinX_/strayMaxX_ then cover them too).
+  bool StrayUnits() const;
+
   ObservableProperty<int32_t>::Token countToken_ = 0;
+  // Steering limits beyond minChibiX/maxChibiX while units are outside them (scaled like them).
+  float strayMinX_ = 0.0f, strayMaxX_ = 0.0f;
+  double strayUntil_ = -1.0;  // the last layout's moves end at this game time
+  bool landedStray_ = false;  // a jumper landed away from its slot; cleared by the next layout
   float gradeFill_ = 0;  // the bar's value when the scene has no slider
   int32_t cardGradeReached_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/DiskCacheManager.h"
 #include "game/crowd/ChibiManager.h"
 #include "game/flow/GameManager.h"
@@ -151,6 +152,8 @@ void ChibiManager::NextChibiAnimation() {
   ChibiCount.Unsubscribe(countToken_);
   // The sequence plays once per scene.
   if (nextChibiSequence != engine::Sequence{}) return;
+  // A run that ends on the card shows an interstitial only 30 s or more after the last full-screen ad.
+  if (AdsManager* ads = AdsManager::Instance(); ads && ads->FlagInterstitial()) ads->ShowInterstitialAd();
   GameManager* game = Game();
   engine::Transform* cardTransform = card.get();
   if (game) game->State = false;
@@ -184,8 +187,13 @@ void ChibiManager::NextChibiAnimation() {
 }
 
 void ChibiManager::ShowInterstitial() {
-  // The ad manager arrives with the ads and services; until then the run's end shows no ad.
-  engine::Log::Info("ChibiManager: no AdsManager in this build, interstitial not shown");
+  AdsManager* ads = AdsManager::Instance();
+  if (!ads) {
+    // Tools and tests that build the game scene without the first scene's services.
+    engine::Log::Info("ChibiManager: no AdsManager, the interstitial is not shown");
+    return;
+  }
+  ads->ShowInterstitialAd();
 }
 
 void ChibiManager::ShowCompletedPanel(bool isCompletelyFinish, const engine::Sprite* cardSprite) {

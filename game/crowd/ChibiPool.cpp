@@ -21,6 +21,13 @@ void ChibiPool::Awake() {
 }
 
 void ChibiPool::LateUpdate() {
+  if (IsInitialized() && totalCreated < preparedCapacity) {
+    const int32_t n = std::min(kUnitsPerFrame, preparedCapacity - totalCreated);
+    for (int32_t i = 0; i < n; ++i)
+      if (GameObject* unit = CreateNewInstance()) AddIdle(*unit);
+    if (totalCreated >= preparedCapacity)
+      engine::Log::Info("ChibiPool: Prepared " + std::to_string(totalCreated) + " objects");
+  }
   // A unit lent out leaves a gap in the container's child list that only the next ordered read of
   // that list closes, and every return appends at the end. Nobody walks the idle units in order,
   // so without this read the list would grow by one slot per return for the whole session. Once a
@@ -36,11 +43,18 @@ void ChibiPool::Initialize() {
   }
   prefabLocalScale = prefab->transform().localScale();
   const int ahead = std::max(initialCapacity, 1);
-  availablePool = RefQueue(std::max(ahead, minAvailableThreshold));
+  // Sized for every unit the pool means to make, so neither grows while the crowd plays.
+  availablePool = RefQueue(std::max({ahead, minAvailableThreshold, preparedCapacity}));
   activePool = LentList();
-  activePool.Reserve(std::max(ahead, maxCapacity));
+  activePool.Reserve(std::max({ahead, maxCapacity, preparedCapacity}));
   GameObject& container = world().CreateGameObject("ChibiPool", transform());
   poolParent = Ref<engine::Transform>(container.transform());
+  if (preparedCapacity > 0) {
+    // Room for the whole stock made ahead: neither the container's child list nor the tweens of
+    // a crowd that size (its layout moves, runner loops, jumps and flights) grow in a run.
+    container.transform().ReserveChildren(std::max(preparedCapacity, ahead));
+    world().Service<engine::TweenManager>().Reserve(static_cast<size_t>(kTweensPerUnit) * static_cast<size_t>(preparedCapacity));
+  }
   PreAllocate();
 }
 

@@ -34,6 +34,17 @@ class ChibiPool final : public SingletonPersistent<ChibiPool> {
   int32_t maxCapacity = 3000;
   /// Idle units the pool tries to keep after every return.
   int32_t minAvailableThreshold = 1000;
+  /// Units the pool goes on to make after its initial stock, kUnitsPerFrame a frame, so that the
+  /// biggest crowds of a run borrow what is already made: neither a gate nor the top-up after a
+  /// death then creates units in the middle of play (with the ceiling reached the top-up has
+  /// nothing left to make). 0: no such fill (the initial stock, on-demand creation and the
+  /// top-ups only). The stage builder waits for it (IsPrepared).
+  int32_t preparedCapacity = 0;
+  /// Units made per frame while the pool fills up to preparedCapacity.
+  static constexpr int32_t kUnitsPerFrame = 100;
+  /// Tweens a unit of the crowd can have at once, at most (the flight onto the card is the busiest):
+  /// the world's tween storage is reserved for preparedCapacity units' worth.
+  static constexpr int32_t kTweensPerUnit = 4;
 
   // ---- Counts ----
   int ActiveCount() const { return activePool.size(); }
@@ -45,12 +56,15 @@ class ChibiPool final : public SingletonPersistent<ChibiPool> {
   bool IsInitialized() const { return poolParent.get() != nullptr; }
   /// The container idle units wait under.
   engine::Transform* PoolParent() const { return poolParent.get(); }
+  /// True once the pool holds preparedCapacity units (or has no fill to make, or no template to make it from).
+  bool IsPrepared() const { return !IsInitialized() || totalCreated >= preparedCapacity; }
   /// Whether `unit` is on loan from this pool.
   bool IsLent(const engine::GameObject& unit) const { return activePool.Contains(unit.id()); }
 
   /// Becomes the persistent instance and initialises; a later duplicate removes itself and does nothing.
   void Awake() override;
-  /// Closes the gaps units on loan left in the container's child list (see the .cpp).
+  /// Makes the next kUnitsPerFrame units of the fill, then closes the gaps units on loan left in
+  /// the container's child list (see the .cpp).
   void LateUpdate() override;
 
   /// Builds the queue, the lent list and the container, then PreAllocate.

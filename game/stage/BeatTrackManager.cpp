@@ -11,6 +11,7 @@
 #include "game/core/NumberFormatter.h"
 #include "game/crowd/CameraController.h"
 #include "game/crowd/ChibiManager.h"
+#include "game/crowd/ChibiPool.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/AdaptiveHazardDifficulty.h"
 #include "game/stage/EngineBeatRandomSource.h"
@@ -70,10 +71,12 @@ engine::Routine BeatTrackManager::StartRoutine() {
   ConfigureChibiStartForFirstChoice(lastRequests_);
   ConfigureRoadLength();
 
-  // The pool fills itself a few objects per frame in the first scene; wait for it as long as it takes.
+  // The pools fill themselves a few objects per frame in the first scene; wait for them as long as
+  // it takes, so the run that follows borrows everything it needs from stock.
   for (;;) {
     TrackObjectPool* pool = TrackObjectPool::Instance();
-    if (pool && pool->IsInitialized()) break;
+    const ChibiPool* units = ChibiPool::Instance();
+    if (pool && pool->IsInitialized() && (!units || units->IsPrepared())) break;
     co_await engine::NextFrame{};
   }
   SpawnRequests(lastRequests_);

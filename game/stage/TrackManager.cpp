@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
+#include "game/crowd/ChibiPool.h"
 #include "game/crowd/EnemyManager.h"
 #include "game/flow/GameManager.h"
 #include "game/stage/Gate.h"
@@ -49,7 +50,8 @@ void TrackManager::Start() { StartCoroutine(PlaceWhenPoolReady()); }
 engine::Routine TrackManager::PlaceWhenPoolReady() {
   for (;;) {
     const TrackObjectPool* pool = TrackObjectPool::Instance();
-    if (pool && pool->IsInitialized()) {
+    const ChibiPool* units = ChibiPool::Instance();  // its fill, too: the run borrows from stock
+    if (pool && pool->IsInitialized() && (!units || units->IsPrepared())) {
       Log::Info("TrackManager: Pool ready, placing gates and elements");
       PlaceGatesAndElements();
       co_return;

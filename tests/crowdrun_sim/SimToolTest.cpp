@@ -67,7 +67,8 @@ TEST(SimTool, AGreedyBotCompletesStageOneAndTheReportHasEveryField) {
   EXPECT_EQ(run["stage"], 1);
   EXPECT_EQ(run["result"], "complete");
   for (const char* key : {"units_start", "units_peak", "units_at_finish", "walls", "card_grades", "coins_run", "seconds",
-                          "frames", "frame_ms", "allocs_per_frame_max", "units_off_road_max", "state_hash"})
+                          "frames", "frame_ms", "warmup", "allocs_per_frame_max", "allocs_end_of_run_max",
+                          "units_off_road_max", "state_hash"})
     EXPECT_TRUE(run.contains(key)) << key;
   EXPECT_GT(run["units_at_finish"].get<int>(), 100) << "steering for the gates grows the crowd";
   EXPECT_EQ(run["walls"], 20);
@@ -120,4 +121,33 @@ TEST(SimTool, BadArgumentsAndUnreadableLevelFilesExitTwoWithOneLine) {
     EXPECT_EQ(r.err.rfind("crowdrun-sim: ", 0), 0u) << r.err;
   }
   EXPECT_EQ(RunSim("--help").exitCode, 0);
+}
+
+TEST(SimTool, TheWidestCrowdKeepsEveryRunnerOnTheRoad) {
+  // Stage 13's greedy run grows the crowd past two thousand and presses it against the edges.
+  const nlohmann::json report = Report(RunSim("--stage 13 --bot greedy --json"));
+  ASSERT_FALSE(report.is_discarded());
+  const nlohmann::json& run = report["runs"][0];
+  EXPECT_GT(run["units_peak"].get<int>(), 1500);
+  EXPECT_EQ(run["units_off_road_max"], 0);
+}
+
+TEST(SimTool, EveryRunReplaysTheStageAndTheRoadAllocatesOnlyWhileBuffersGrow) {
+  // Stage 1 is completed, which moves the game on to stage 2: the next run still plays stage 1.
+  const nlohmann::json report = Report(RunSim("--stage 1 --bot greedy --runs 2 --json"));
+  ASSERT_FALSE(report.is_discarded());
+  const nlohmann::json& runs = report["runs"];
+  ASSERT_EQ(runs.size(), 2u);
+  for (const nlohmann::json& run : runs) {
+    EXPECT_EQ(run["stage"], 1);
+    EXPECT_EQ(run["result"], "complete");
+    // The unit pool's stock is made before the stage is laid out: a run creates no runners, and
+    // what is left on the road are the engine's buffers growing (a few allocations a frame, not
+    // the thousands of a pool topping its idle queue up in one frame).
+    EXPECT_LT(run["allocs_per_frame_max"].get<long>(), 50);
+  }
+  EXPECT_EQ(runs[0]["warmup"], true);
+  EXPECT_EQ(runs[1]["warmup"], false);
+  EXPECT_EQ(report["steady_allocs_per_frame_max"], runs[1]["allocs_per_frame_max"]);
+  EXPECT_TRUE(Report(RunSim("--stage 1 --json"))["steady_allocs_per_frame_max"].is_null()) << "a single run is all warm-up";
 }

@@ -120,6 +120,45 @@ TEST_F(ChibiContactTest, AJumpPadJumpLandsWhereItTookOffAndTheCrowdReformsAfterT
   EXPECT_EQ(count(), 20);
 }
 
+TEST_F(ChibiContactTest, ARelayoutLeavesJumpersInTheAirAndADeathInTheAirEndsItsJump) {
+  options.hud = false;
+  Boot();
+  GrowTo(20);
+  Seconds(0.6f);
+  engine::BoxCollider& pad = Trigger("JumpPad", {0, 0, 40}, {1, 0.2f, 1});
+  engine::BoxCollider& hazard = Trigger("Obstacle", {0, 0, 50}, {1, 1, 1});
+  Chibi& a = Unit(4);
+  Chibi& b = Unit(5);
+  const Vector3 takeOff = a.transform().position();
+  a.OnTriggerEnter(pad);
+  b.OnTriggerEnter(pad);
+  Seconds(0.5f);
+  crowd().FormatChibi();  // the crowd leaving a hazard, say, while both are up
+  Seconds(0.25f);
+  EXPECT_GT(a.transform().position().y, takeOff.y + 1.0f) << "still on its jump";
+  // b dies up there: its landing never comes, and the crowd does not wait for it.
+  b.OnTriggerEnter(hazard);
+  EXPECT_EQ(crowd().JumpingChibi, 1);
+  EXPECT_FALSE(b.InPadJump());
+  Seconds(0.25f);
+  ExpectNear(a.transform().position(), takeOff, 1e-3f);
+  EXPECT_EQ(crowd().JumpingChibi, 0);
+  EXPECT_EQ(count(), 19);
+
+  // The last jumper dying in the air re-forms the crowd at the end of that frame.
+  Chibi& c = Unit(6);
+  c.OnTriggerEnter(pad);
+  Seconds(0.3f);
+  c.OnTriggerEnter(hazard);
+  EXPECT_EQ(crowd().JumpingChibi, 0);
+  EXPECT_TRUE(crowd().formationDirty);
+  Frames(1);
+  EXPECT_FALSE(crowd().formationDirty);
+  // The unit the pool lends next starts with no jump of its own.
+  crowd().CreateChibi(count() + 1);
+  for (Transform* u : units().children()) EXPECT_FALSE(u->GetComponent<Chibi>()->InPadJump());
+}
+
 TEST_F(ChibiContactTest, EverySixthWallHitKnocksTheTouchedWallAwayAndEveryHitCostsTheUnit) {
   Boot();
   GrowTo(12);

@@ -179,6 +179,73 @@ TEST_F(ChibiManagerTest, SteeringFollowsTheDragAbsolutelyAndKeepsEveryUnitOnTheR
   }
 }
 
+TEST_F(ChibiManagerTest, NoUnitLeavesTheRoadInAnyFrameWhileTheCrowdReforms) {
+  options.hud = false;
+  Boot();
+  StartRun();
+  crowd().swipeSensitivity = 4.0f;
+  float widest = 0;
+  auto watch = [&](float seconds) {
+    for (int f = 0; f < static_cast<int>(seconds / crowdtest::kStep); ++f) {
+      Frames(1);
+      widest = std::max(widest, WidestUnit());
+    }
+  };
+
+  // New runners fly out from the centre to slots on the edge, the crowd held against it: the
+  // out-back ease must not carry them over.
+  GrowTo(120);
+  Seconds(0.6f);
+  Drag(540, 1080);
+  crowd().CreateChibi(400);
+  watch(0.6f);
+  EXPECT_LE(widest, kW + 1e-3f) << "overshoot on the way out";
+  for (Transform* u : units().children()) EXPECT_LE(u->localPosition().x, kW + 1e-4f) << "the slots are kept";
+  EXPECT_FLOAT_EQ(crowd().maxChibiX, kW);
+  Release();
+
+  // A small crowd narrows (runners died): the steering may not push the runners still on their
+  // way in over the edge.
+  Boot();
+  StartRun();
+  crowd().swipeSensitivity = 4.0f;
+  GrowTo(14);
+  Seconds(0.6f);
+  Drag(540, 1080);
+  Seconds(0.1f);
+  widest = 0;
+  for (int i = 0; i < 5; ++i) units().GetChild(1)->GetComponent<game::Chibi>()->killChibi();
+  crowd().FormatChibi();
+  watch(0.6f);
+  EXPECT_LE(widest, kW + 1e-3f) << "a narrowing layout";
+  EXPECT_NEAR(crowd().transform().localPosition().x, kW - crowd().maxChibiX, 1e-4f) << "then against the new limit";
+  Release();
+
+  // A jumper lands where it took off while the crowd slid away under it, and waits there for the
+  // last jumper: steering keeps it on the road too.
+  Boot();
+  StartRun();
+  crowd().swipeSensitivity = 4.0f;
+  GrowTo(20);
+  Seconds(0.6f);
+  int right = 0;
+  for (int i = 0; i < units().childCount(); ++i)
+    if (units().GetChild(i)->localPosition().x > units().GetChild(right)->localPosition().x) right = i;
+  engine::BoxCollider& pad = Trigger("JumpPad", {0, 0, 60}, {1, 0.2f, 1});
+  units().GetChild(right)->GetComponent<game::Chibi>()->OnTriggerEnter(pad);
+  Drag(540, 0);  // the crowd goes left under the jumper
+  Seconds(0.5f);
+  units().GetChild(right == 0 ? 1 : 0)->GetComponent<game::Chibi>()->OnTriggerEnter(pad);
+  Seconds(0.6f);  // the first has landed, the second is still up
+  ASSERT_EQ(crowd().JumpingChibi, 1);
+  Release();
+  widest = 0;
+  Drag(540, 1080);
+  watch(0.6f);
+  EXPECT_LE(widest, kW + 1e-3f) << "a landed jumper away from its slot";
+  EXPECT_EQ(crowd().JumpingChibi, 0);
+}
+
 TEST_F(ChibiManagerTest, SteeringWaitsForTheRunAndTheNetwork) {
   Boot();
   crowd().swipeSensitivity = 1.0f;

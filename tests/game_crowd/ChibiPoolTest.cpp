@@ -24,7 +24,7 @@ struct PoolWorld : ::testing::Test {
     unitTemplate = &content::CreateChibiTemplate(world);
   }
 
-  ChibiPool& MakePool(int ahead, int threshold, int ceiling) {
+  ChibiPool& MakePool(int ahead, int threshold, int ceiling, int prepared = 0) {
     GameObject& host = world.CreateGameObject("ChibiPool");
     host.SetActive(false);
     auto& pool = host.AddComponent<ChibiPool>();
@@ -32,6 +32,7 @@ struct PoolWorld : ::testing::Test {
     pool.initialCapacity = ahead;
     pool.minAvailableThreshold = threshold;
     pool.maxCapacity = ceiling;
+    pool.preparedCapacity = prepared;
     host.SetActive(true);
     return pool;
   }
@@ -101,6 +102,40 @@ TEST_F(PoolWorld, TheFirstReturnTopsTheIdleQueueUpToTheThresholdAtOnce) {
   pool.Return(pool.Get());
   EXPECT_FALSE(log.Contains("Replenished"));
   ExpectInvariants(pool, {});
+}
+
+TEST_F(PoolWorld, APreparedPoolFillsToItsStockAHundredAFrameAndThenMakesNothingMore) {
+  ChibiPool& pool = MakePool(600, 1000, 3000, 3000);
+  EXPECT_EQ(pool.TotalCreated(), 600) << "the initial stock in the frame it wakes";
+  EXPECT_FALSE(pool.IsPrepared());
+  world.RunFrames(1);
+  EXPECT_EQ(pool.TotalCreated(), 600 + ChibiPool::kUnitsPerFrame);
+  // Lending while it fills: the fill goes on around the loans.
+  std::vector<GameObject*> lent;
+  for (int i = 0; i < 650; ++i) lent.push_back(pool.Get());
+  EXPECT_EQ(pool.TotalCreated(), 700);
+  LogCapture log;
+  world.RunFrames(23);
+  EXPECT_EQ(pool.TotalCreated(), 3000);
+  EXPECT_TRUE(pool.IsPrepared());
+  EXPECT_TRUE(log.Has(LogLevel::Info, "ChibiPool: Prepared 3000 objects"));
+  ExpectInvariants(pool, lent);
+
+  // At the ceiling a return tops nothing up, and the fill is over.
+  log.Clear();
+  for (GameObject* unit : lent) pool.Return(unit);
+  world.RunFrames(5);
+  EXPECT_EQ(pool.TotalCreated(), 3000);
+  EXPECT_EQ(pool.AvailableCount(), 3000);
+  EXPECT_FALSE(log.Contains("Replenished"));
+  ExpectInvariants(pool, {});
+}
+
+TEST_F(PoolWorld, WithoutAFillThePoolKeepsToItsInitialStockUntilTheCrowdNeedsMore) {
+  ChibiPool& pool = MakePool(600, 1000, 3000);
+  EXPECT_TRUE(pool.IsPrepared());
+  world.RunFrames(10);
+  EXPECT_EQ(pool.TotalCreated(), 600);
 }
 
 TEST_F(PoolWorld, AReturnedUnitIsResetAndASecondReturnOnlyWarns) {

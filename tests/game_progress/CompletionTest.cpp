@@ -29,6 +29,13 @@ struct CompletionTest : progresstest::ProgressWorld {
     crowd().CreateChibi(0);
     ASSERT_TRUE(ui().completedPanel->activeSelf());
   }
+  /// The interstitial the end of a run shows over the panel, closed as a player would.
+  void CloseInterstitial() {
+    ASSERT_TRUE(FramesUntil([&] { return ads->showing() == engine::AdFormat::Interstitial; }, 10))
+        << "no interstitial on screen";
+    ads->CloseShowingAd();
+    Frames(3);
+  }
   const engine::Sprite* CrowdSprite() const {
     return crowd().chibiParent->GetChild(0)->gameObject().GetComponentInChildren<engine::SpriteRenderer>(true)->sprite;
   }
@@ -73,6 +80,7 @@ TEST_F(CompletionTest, ProgressAddsUpAcrossRunsAndAFullBarIsClaimedThroughAnAd) 
   ASSERT_TRUE(Tap(panel().nextLevelButton_Chibi));
   AfterRestart();
   EndShort(34, 5);
+  CloseInterstitial();  // loaded by now: the run's end shows it over the panel
   EXPECT_EQ(panel().UnLockedText->text, "100.0%");
   Seconds(0.75f);
   EXPECT_EQ(panel().UnLockedText->text, "ROCCO UNLOCKED!");

@@ -152,6 +152,7 @@ TEST_F(UpgradeTest, ABarFillsWithTheCoinsTowardsThePrice) {
 }
 
 TEST_F(UpgradeTest, EveryThirdStageOffersTheBonusCrowdWhoseDeclineShowsLate) {
+  SaveFlag("ReviewCompleted");  // no store-review prompt over the offer at stage 3
   for (const int stage : {3, 4, 6}) {
     SCOPED_TRACE(stage);
     SaveInt("stage", stage);
@@ -173,6 +174,7 @@ TEST_F(UpgradeTest, EveryThirdStageOffersTheBonusCrowdWhoseDeclineShowsLate) {
 }
 
 TEST_F(UpgradeTest, TheBonusCrowdAdAddsFiftyUnitsForThisRunOnly) {
+  SaveFlag("ReviewCompleted");  // no store-review prompt over the offer
   SaveInt("stage", 3);
   Boot();
   auto* offer = ui().bonusChibiPanel->GetComponent<game::BonusChibiOffer>();

@@ -131,3 +131,58 @@ TEST(CrowdOnTheRoad, AFightTradesUnitForUnitAndTheRoadSpeedsUpAgain) {
   g.Seconds(1);
   EXPECT_NEAR(g.roadTravel() - travel, 8.0f, 0.2f);
 }
+
+TEST(CrowdOnTheRoad, ARoadWideRampCarriesEveryRunnerOverItsCactusRow) {
+  // The crowd's own box leaves the cactus row while most runners are still in the air: that
+  // re-layout must not pull them out of their jump onto the cacti.
+  GameWorld g;
+  g.levels = OneLevel(20);
+  for (int team : {1, 30, 150}) {
+    SCOPED_TRACE(team);
+    g.Boot(1, team);
+    g.Seconds(1);
+    const float ahead = g.crowd().transform().position().z + 12;
+    GameObject& pad = g.PlaceHazard(*g.content().track.hazards.cactusWithJumpPadFull, 0, ahead);
+    int highestJumping = 0;
+    float highestRunner = 0;
+    g.Tap();
+    ASSERT_TRUE(g.RunUntil(
+        [&] {
+          highestJumping = std::max(highestJumping, g.crowd().JumpingChibi);
+          for (Transform* u : g.crowd().chibiParent->children()) highestRunner = std::max(highestRunner, u->position().y);
+          return pad.transform().position().z < g.crowd().transform().position().z - 25;
+        },
+        15));
+    EXPECT_EQ(highestJumping, team) << "every runner took the ramp";
+    EXPECT_GT(highestRunner, 1.5f);
+    EXPECT_EQ(g.count(), team) << "nobody came down on the cacti";
+    EXPECT_EQ(g.crowd().JumpingChibi, 0) << "every jump landed";
+    g.Seconds(0.6f);
+    // Back on the spiral, on the road's surface.
+    for (Transform* u : g.crowd().chibiParent->children()) {
+      EXPECT_NEAR(u->localPosition().y, 0.0f, 1e-3f);
+      EXPECT_LE(std::abs(u->position().x), RoadMeshCreator::roadWidth + 1e-3f);
+    }
+  }
+}
+
+TEST(CrowdOnTheRoad, TheRunBorrowsEveryRunnerFromStockAndNoDeathMakesTheUnitPoolGrow) {
+  // A team larger than the pool's first stock, then runners dying on a hazard: the pool must not
+  // make units (on demand, or topping its idle queue up after a death) while the crowd plays.
+  GameWorld g;
+  g.levels = OneLevel(20);
+  g.Boot(1, 700);
+  game::ChibiPool& pool = g.unitPool();
+  EXPECT_TRUE(pool.IsPrepared()) << "the stage is laid out once the pool holds its stock";
+  EXPECT_EQ(pool.TotalCreated(), pool.maxCapacity);
+  const int made = pool.TotalCreated();
+  g.Seconds(1);
+  GameObject& spine = g.PlaceHazard(*g.content().track.hazards.spine, 1.7f, g.crowd().transform().position().z + 12);
+  engine::LogCapture log;
+  g.Tap();
+  ASSERT_TRUE(g.RunUntil([&] { return spine.transform().position().z < g.crowd().transform().position().z - 8; }, 10));
+  EXPECT_LT(g.count(), 700) << "runners died";
+  EXPECT_EQ(pool.TotalCreated(), made);
+  EXPECT_FALSE(log.Contains("Replenished"));
+  EXPECT_EQ(pool.AvailableCount() + pool.ActiveCount(), made);
+}

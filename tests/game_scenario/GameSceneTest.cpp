@@ -4,7 +4,10 @@
 
 #include "GameWorld.h"
 #include "content/scenes/HomeScene.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
+#include "game/ads/GDPR.h"
+#include "game/ads/InternetConnectionChecker.h"
 #include "game/core/DiskCacheManager.h"
 #include "game/crowd/CameraController.h"
 #include "game/crowd/tweeners/ChibiTweener.h"
@@ -71,4 +74,36 @@ TEST(GameScene, EveryPieceTheRunNeedsIsWired) {
   const float cardAtLanding = crowd.card->position().z - (jump->transform().position().z - survivors) - 11.0f * 2.3f;
   EXPECT_NEAR(cardAtLanding, target.z, 2.0f);
   EXPECT_NEAR(target.y, 3.0f, 1.0f) << "on the card's face, which stands 4.5 tall";
+}
+
+TEST(GameScene, TheRoadMovesOnlyWhileTheConnectionCheckerSaysOnline) {
+  GameWorld g;
+  g.levels = scenario::OneLevel(30);
+  g.Boot(1, 5);
+  game::GameManager& state = g.game();
+  EXPECT_TRUE(state.reviewPanel) << "the review prompt is part of the scene";
+  EXPECT_NE(g.world->FindObjectOfType<game::GDPR>(true), nullptr) << "and so is the consent flow";
+  auto* checker = g.world->FindObjectOfType<game::InternetConnectionChecker>(true);
+  ASSERT_NE(checker, nullptr);
+  GameObject* alert = checker->connectionAlert.get();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_FALSE(alert->activeSelf());
+  g.Tap();
+  ASSERT_TRUE(state.State);
+  g.Seconds(1);
+  const float moving = g.roadTravel();
+  EXPECT_GT(moving, 5.0f);
+
+  // The device loses its connection: the alert covers the game and the road stands still.
+  g.world->application.internetReachability = NetworkReachability::NotReachable;
+  g.Frames(30);
+  EXPECT_FALSE(state.isConnected);
+  EXPECT_TRUE(alert->activeSelf());
+  EXPECT_FLOAT_EQ(g.roadTravel(), moving);
+  // Back online: the run goes on where it stopped.
+  g.world->application.internetReachability = NetworkReachability::ReachableViaCarrierDataNetwork;
+  g.Seconds(1);
+  EXPECT_TRUE(state.isConnected);
+  EXPECT_FALSE(alert->activeSelf());
+  EXPECT_GT(g.roadTravel(), moving + 5.0f);
 }

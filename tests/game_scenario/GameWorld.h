@@ -50,6 +50,8 @@ struct GameWorld {
   content::GameSceneOptions options;
   /// Serves this level database text instead of the shipped one (empty: the shipped one).
   std::string levels;
+  /// Runs on every new world before its scenes are built (a test's service stand-ins).
+  std::function<void(engine::World&)> beforeScenes;
 
   static constexpr float kStep = 1.0f / 60.0f;
   static constexpr engine::Vector2 kScreen{1080, 1920};
@@ -71,6 +73,7 @@ struct GameWorld {
     w.input.screenSize = kScreen;
     w.input.safeArea = {0, 0, kScreen.x, kScreen.y};
     engine::Random::InitState(seed);
+    if (beforeScenes) beforeScenes(w);
     content::RegisterGameScenes(w, options);
     content::BootGame(w);
     WaitForStage();

@@ -68,7 +68,9 @@ TEST(Restarts, FiftyRestartsLeaveThePoolsWholeAndNoLarger) {
   }
   ExpectUnitPoolWhole(g, 50);
   const game::ChibiPool& pool = g.unitPool();
-  EXPECT_LE(pool.TotalCreated(), std::max(pool.initialCapacity, pool.minAvailableThreshold + peakLent))
+  // Its stock made ahead, or what the runs needed if that was more.
+  EXPECT_LE(pool.TotalCreated(),
+            std::max({pool.initialCapacity, pool.preparedCapacity, pool.minAvailableThreshold + peakLent}))
       << "the pool grew past what the runs needed";
   EXPECT_LE(pool.TotalCreated() - totalAfterWarmUp, std::max(0, pool.minAvailableThreshold + peakLent - totalAfterWarmUp));
   EXPECT_EQ(trackCreated(), trackCreatedAfterWarmUp) << "the road objects of one stage are reused, not made again";

@@ -11,6 +11,7 @@
 #include "game/crowd/Chibi.h"
 #include "game/crowd/FinishWallManager.h"
 #include "game/stage/AdaptiveHazardDifficulty.h"
+#include "services/HouseAdNetwork.h"
 
 using namespace engine;
 using scenario::GameWorld;
@@ -131,4 +132,51 @@ TEST(StageEnd, ACrowdDeadOnTheRoadGetsTheFailurePanelAndItsRetryReplaysTheStage)
   EXPECT_FLOAT_EQ(g.crowd().transform().position().z, startZ);
   g.Tap();
   EXPECT_TRUE(g.game().State) << "and it plays";
+}
+
+TEST(StageEnd, TheRunsEndShowsAnInterstitialAndTheCardSequenceOnlyOnceThirtySecondsHavePassed) {
+  enum class End { UsedUpAfterTheLine, ShortOfAGrade, CardSequence };
+  struct Case {
+    const char* name;
+    int team;
+    End end;
+    float waitBeforeStart;  // seconds on the start screen: the ad manager's timer runs there too
+    int shown;
+  };
+  for (const Case c : {Case{"used up after the line", 3, End::UsedUpAfterTheLine, 0, 1},
+                       Case{"short of the second grade", 15, End::ShortOfAGrade, 0, 1},
+                       Case{"card sequence within 30 s", 400, End::CardSequence, 0, 0},
+                       Case{"card sequence after 30 s", 400, End::CardSequence, 31, 1}}) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<platform::HouseAdNetwork> network;  // let go before the world below
+    GameWorld g;
+    g.levels = kEmptyRoad;
+    g.beforeScenes = [&network](World& w) {
+      platform::AdsStandInSettings quick;
+      quick.loadLatencySeconds = 0.1f;
+      quick.autoCloseFrames = 5;
+      network = std::make_unique<platform::HouseAdNetwork>(w, quick);
+      w.ads = network.get();
+    };
+    g.Boot(1, c.team);
+    g.Seconds(0.5f + c.waitBeforeStart);  // the interstitial is loaded by now
+    LogCapture log;
+    g.Tap();
+    ASSERT_TRUE(g.game().State);
+    g.game().Finish = true;
+    if (c.end == End::UsedUpAfterTheLine) {
+      g.crowd().CreateChibi(0);
+    } else {
+      g.crowd().CardAnimation();
+    }
+    g.Seconds(6.0f);  // the chain, and the card's flight when it gets there
+    int showing = 0;
+    for (const LogLine& line : log.lines()) showing += line.text == "Showing interstitial ad.";
+    EXPECT_EQ(showing, c.shown);
+    EXPECT_FALSE(log.Contains("Interstitial ad is not ready yet."));
+    EXPECT_FALSE(g.game().State);
+    // The network is a frame system of the world: it must leave while the world still stands.
+    g.world->ads = nullptr;
+    network.reset();
+  }
 }

@@ -19,7 +19,7 @@ using scenario::GameWorld;
 namespace {
 
 // Update on purpose, with the change that moves the run (print it with CROWDRUN_PRINT_HASH=1).
-constexpr uint64_t kStageRunHash = 0x8a37cc12d4c6ad2aull;
+constexpr uint64_t kStageRunHash = 0xcf8e4d9f8be64c9aull;
 
 struct Outcome {
   uint64_t hash = 0;

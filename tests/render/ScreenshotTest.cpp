@@ -78,7 +78,7 @@ TEST(screenshot, OffscreenGameShowsTheStageReadyToStart) {
   std::remove(out.c_str());
   std::system(("rm -rf '" + save + "'").c_str());
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" + std::string(CROWDRUN_EXE) + "' --assets '" +
-                          CROWDRUN_ASSETS_DIR + "' --save-dir '" + save + "' --scene Game --ad-fill app-open=0 --screenshot '" + out + "' --frames 180 --size 540x960";
+                          CROWDRUN_ASSETS_DIR + "' --save-dir '" + save + "' --scene Game --online --ad-fill app-open=0 --screenshot '" + out + "' --frames 180 --size 540x960";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
   gl::Image image;

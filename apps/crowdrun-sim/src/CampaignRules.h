@@ -11,6 +11,7 @@
 //      offered, the premium card whenever it is offered, a full character bar is claimed, and when
 //      rule 1 leaves nothing affordable, one ad per run buys the cheaper row. Without the flag it
 //      declines every offer and every full bar (the runner is then settled, not unlocked).
+//   4. The store-review prompt (the first attempts at stages 3 and 7) is always answered "no".
 
 #include <cstdint>
 #include <optional>

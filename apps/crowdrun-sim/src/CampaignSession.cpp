@@ -9,6 +9,7 @@
 #include "CampaignRules.h"
 #include "CountingAllocator.h"
 #include "SaveLedger.h"
+#include "ReviewPrompt.h"
 #include "bots/GreedyBot.h"
 #include "bots/RandomBot.h"
 #include "content/ads/ServiceObjects.h"
@@ -71,6 +72,8 @@ CampaignSession::CampaignSession(const SimOptions& options, std::filesystem::pat
 }
 
 CampaignSession::~CampaignSession() {
+  // The ad network hooks into the world: the world forgets it before it goes, and it goes first.
+  if (world_) world_->ads = nullptr;
   ads_.reset();
   world_.reset();
   ledger_.reset();
@@ -175,6 +178,8 @@ void CampaignSession::AttachBot() {
 
 void CampaignSession::StartScreen(CampaignRun& run) {
   game::UIManager& hud = *game::UIManager::Instance(*world_);
+  // The store-review prompt (first attempts at stages 3 and 7) comes over everything: declined.
+  if (engine::ui::Button* no = ReviewPromptNoButton(*world_)) Tap(no);
   // Every third stage opens with the bonus-crowd offer over the start screen.
   if (Active(hud.bonusChibiPanel)) {
     auto* offer = hud.bonusChibiPanel->GetComponent<game::BonusChibiOffer>();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "CountingAllocator.h"
+#include "ReviewPrompt.h"
 #include "bots/GreedyBot.h"
 #include "bots/RandomBot.h"
 #include "content/scenes/GameScene.h"
@@ -108,7 +109,8 @@ void SimSession::PrepareSave() {
   game::DiskCacheManager* cache = game::DiskCacheManager::Instance();
   game::GameManager* state = game::GameManager::TryInstance(*world_);
   if (!cache || !state) return;
-  cache->Save(game::KeyStore::StageKey, int32_t{state->Stage});
+  // The first run's stage: a completed run has already moved the game on to the next one.
+  cache->Save(game::KeyStore::StageKey, stage_ > 0 ? stage_ : int32_t{state->Stage});
   if (options_.units) cache->Save(game::KeyStore::TeamSizeKey, int32_t{*options_.units});
 }
 
@@ -150,6 +152,11 @@ void SimSession::AttachBot() {
 
 void SimSession::TapToStart() {
   engine::Input& input = world_->input;
+  // The first attempts at stages 3 and 7 open with the store-review prompt: declined.
+  if (engine::ui::Button* no = ReviewPromptNoButton(*world_)) {
+    no->Click();
+    world_->RunFrames(1);
+  }
   // Every third stage opens with the bonus-crowd offer over the start menu: declined, as its
   // button shows 1.5 s later (the bot watches no ads).
   game::UIManager* hud = game::UIManager::TryInstance(*world_);
@@ -189,6 +196,8 @@ RunRecord SimSession::PlayRun() {
     return record;
   }
   record.stage = stateRef->Stage;
+  if (stage_ == 0) stage_ = record.stage;
+  record.warmup = runsPlayed_ == 0;
   TapToStart();
   if (!stateRef->State) engine::Log::Warning("crowdrun-sim: the tap did not start the run");
 
@@ -199,6 +208,7 @@ RunRecord SimSession::PlayRun() {
   const int endLinesBefore = endLinesSeen_;
   double stoppedAt = -1.0;
   bool finishSeen = false;
+  bool ended = false;
   frameMs_.clear();
 
   // One tick per frame on the headless host: the thumb acts, the host's events, the frame, the
@@ -234,7 +244,12 @@ RunRecord SimSession::PlayRun() {
     const auto t0 = std::chrono::steady_clock::now();
     world_->Frame(kStep);
     const auto t1 = std::chrono::steady_clock::now();
-    record.allocsPerFrameMax = std::max(record.allocsPerFrameMax, bench::HeapAllocations() - allocsBefore);
+    // On the road while the run goes on; the frame that crosses the finish line or stops the run
+    // (the crowd used up) and every frame after it are the run's end.
+    const long allocs = bench::HeapAllocations() - allocsBefore;
+    if (state->Finish || !state->State) ended = true;
+    long& worst = ended ? record.allocsEndOfRunMax : record.allocsPerFrameMax;
+    worst = std::max(worst, allocs);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     ++record.frames;
 

@@ -2,6 +2,8 @@
 // The simulator's game: the real scenes from content/ on a headless world with a fixed step, a
 // save folder of its own, and a bot at the controls. Plays runs of one stage and records each.
 
+#include <cstdint>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -51,6 +53,7 @@ class SimSession {
   Fingers fingers_;
   engine::Ref<SteeringBot> bot_;  // lives in the current game scene
   int runsPlayed_ = 0;
+  int32_t stage_ = 0;  // the stage every run plays (the first run's)
   std::vector<double> frameMs_;
   int endLinesSeen_ = 0;  // end-of-run panel requests seen in the log so far
 };

@@ -1,5 +1,6 @@
 #include "AutoPlay.h"
 
+#include "ReviewPrompt.h"
 #include "bots/GreedyBot.h"
 #include "bots/RandomBot.h"
 #include "engine/Log.h"
@@ -44,6 +45,10 @@ void AutoPlay::BeforeFrame(engine::World& world) {
   switch (phase_) {
     case Phase::WaitingForStage:
       if (!builder->hasSpawned()) return;
+      if (engine::ui::Button* no = sim::ReviewPromptNoButton(world)) {
+        no->Click();  // the store-review prompt of stages 3 and 7
+        return;
+      }
       if (DeclineBonusOffer(world)) return;
       if (!brain_) {
         engine::GameObject& host = world.CreateGameObject("AutoPlayBot");

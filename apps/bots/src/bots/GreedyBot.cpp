@@ -35,17 +35,11 @@ engine::BoxCollider* LiveBox(engine::GameObject& o) {
 }  // namespace
 
 GreedyBot::GreedyBot() {
-  watched_.reserve(256);
-  hazards_.reserve(128);
-  choices_.reserve(16);
-  clusters_.reserve(64);
+  ReserveBuffers();
 }
 
 GreedyBot::GreedyBot(const GreedyBot& o) : Behaviour(o) {
-  watched_.reserve(256);
-  hazards_.reserve(128);
-  choices_.reserve(16);
-  clusters_.reserve(64);
+  ReserveBuffers();
 }
 
 GreedyBot::Watched& GreedyBot::Watch(engine::ObjectId id, float x, double now) {
@@ -92,6 +86,14 @@ float GreedyBot::Predict(const Watched& w, float ahead) {
   s = std::fmod(s, period);
   if (s < 0.0f) s += period;
   return s <= span ? lo + s : hi - (s - span);
+}
+
+void GreedyBot::ReserveBuffers() {
+  // Room for the busiest stretch of the road ahead (a hazard can count once per collider).
+  watched_.reserve(256);
+  hazards_.reserve(1024);
+  choices_.reserve(64);
+  clusters_.reserve(256);
 }
 
 void GreedyBot::Observe(const game::ChibiManager& crowd, float crowdZ, float speed) {

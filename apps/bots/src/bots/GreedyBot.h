@@ -65,6 +65,7 @@ class GreedyBot final : public engine::Behaviour<GreedyBot, SteeringBot> {
     int coins;
   };
 
+  void ReserveBuffers();
   void Observe(const game::ChibiManager& crowd, float crowdZ, float speed);
   void BuildHistogram(const game::ChibiManager& crowd, float crowdX);
   /// The hazard's expected centre x `ahead` seconds from now.
