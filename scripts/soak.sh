@@ -5,7 +5,8 @@
 #   - resident memory at the start of run 50 and of the last run (within 5 %);
 #   - the unit pool and the track object pool (idle, on loan, ever created) and the live engine
 #     objects, between runs: after the warm-up nothing may be created that is not given back;
-#   - the most heap allocations one frame of the road made, after the warm-up.
+#   - the most heap allocations one frame of the road made, after the warm-up (and apart from it,
+#     the run's end: the finish, the card's chain, the panels).
 # Exits 1 when a figure says leak, 0 otherwise.
 #
 #   scripts/soak.sh [RUNS] [SEED]
@@ -111,6 +112,8 @@ say(coef[3] <= 1.0, f"live objects between runs: {warm['live_objects']} at run {
     f"at run {last['run']} ({min(objects)}..{max(objects)}); {coef[1]:.2f} per pooled unit, "
     f"{coef[3]:+.2f} a run beyond the pools")
 
+end = max(r["allocs_end_of_run_max"] for r in after)
+print(f"  allocs_end_of_run_max after run {WARM_UP}: {end} at most (the finish, the card and the panels, once a run)")
 allocs = max(r["allocs_per_frame_max"] for r in after)
 worst = max(after, key=lambda r: r["allocs_per_frame_max"])
 seen = sorted({r["allocs_per_frame_max"] for r in after})

@@ -233,6 +233,7 @@ void CampaignSession::PlayTheRoad(CampaignRun& run) {
 
   const double start = world_->time.time;
   bool finishSeen = false;
+  bool ended = false;  // the run's end has begun: its frames count apart from the road's
   for (;;) {
     if (Active(hud.diedPanel)) {
       run.result = RunResult::Failed;
@@ -249,7 +250,10 @@ void CampaignSession::PlayTheRoad(CampaignRun& run) {
     fingers_.Apply(*world_, state.State ? bot_ : nullptr);
     const long allocsBefore = bench::HeapAllocations();
     world_->Frame(kStep);
-    run.allocsPerFrameMax = std::max(run.allocsPerFrameMax, bench::HeapAllocations() - allocsBefore);
+    const long allocs = bench::HeapAllocations() - allocsBefore;
+    if (state.Finish || !state.State) ended = true;
+    long& worst = ended ? run.allocsEndOfRunMax : run.allocsPerFrameMax;
+    worst = std::max(worst, allocs);
     if (state.Finish && !finishSeen) {
       finishSeen = true;
       run.unitsAtFinish = crowd.ChibiCount.Value();
