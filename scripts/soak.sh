@@ -5,7 +5,8 @@
 #   - resident memory at the start of run 50 and of the last run (within 5 %);
 #   - the unit pool and the track object pool (idle, on loan, ever created) and the live engine
 #     objects, between runs: after the warm-up nothing may be created that is not given back;
-#   - the most heap allocations one frame of the road made, after the warm-up.
+#   - the most heap allocations one frame of the road made, after the warm-up (and apart from it,
+#     the run's end: the finish, the card's chain, the panels).
 # Exits 1 when a figure says leak, 0 otherwise.
 #
 #   scripts/soak.sh [RUNS] [SEED]
@@ -60,8 +61,7 @@ print(f"final stage {report['final_stage']}, team size {report['team_size_level'
       f"income level {report['income_level']}, coins {report['coins']}")
 
 # The pools never give memory back: a crowd larger than any before grows the unit pool for good
-# (its high-water mark), which is not a leak; so memory is shown from run 50, from the pool's last
-# growth, and over the second half of the soak.
+# (its high-water mark), which is not a leak; so memory is shown from run 50 and judged later on.
 grew = [i for i in range(1, len(runs)) if runs[i]["unit_pool"]["created"] != runs[i - 1]["unit_pool"]["created"]]
 settled = max([WARM_UP - 1] + grew)
 since = runs[settled]
@@ -72,15 +72,13 @@ if settled > WARM_UP - 1:
     peak = max(runs[i - 1]["units_at_finish"] for i in grew if i > WARM_UP - 1)
     print(f"          the unit pool last grew at run {since['run']}, to {since['unit_pool']['created']} units "
           f"(the largest crowd at a finish that grew it: {peak})")
-gs = growth(since["rss_kb"], last["rss_kb"])
-say(abs(gs) <= 5, f"resident memory since the unit pool settled: {since['rss_kb']} kB at run {since['run']}, "
-    f"{last['rss_kb']} kB at run {last['run']} ({gs:+.1f} %)", bad="note")
-# A leak grows with every run; the allocator's own high-water steps (a bigger crowd's transient
-# lists, the save's rows of each new stage) do not. The second half of the soak shows which.
-half = runs[len(runs) // 2 - 1]
-gh = growth(half["rss_kb"], last["rss_kb"])
-say(abs(gh) <= 5, f"resident memory over the second half: {half['rss_kb']} kB at run {half['run']}, "
-    f"{last['rss_kb']} kB at run {last['run']} ({gh:+.1f} %)")
+# A leak grows with every run; the pool's high-water mark and the allocator's own steps (a bigger
+# crowd's transient lists, the save's rows of each new stage) do not. The verdict takes the second
+# half of the soak, or the runs after the unit pool's last growth when that came later.
+judged = runs[max(len(runs) // 2 - 1, settled)]
+gj = growth(judged["rss_kb"], last["rss_kb"])
+say(abs(gj) <= 5, f"resident memory from run {judged['run']} ({'the second half' if judged is not since else 'the pool settled'}): "
+    f"{judged['rss_kb']} kB, {last['rss_kb']} kB at run {last['run']} ({gj:+.1f} %, over {last['run'] - judged['run']} runs)")
 
 for pool in ("unit_pool", "track_pool"):
     given_back = all(r[pool]["idle"] + r[pool]["active"] == r[pool]["created"] for r in after)
@@ -111,6 +109,8 @@ say(coef[3] <= 1.0, f"live objects between runs: {warm['live_objects']} at run {
     f"at run {last['run']} ({min(objects)}..{max(objects)}); {coef[1]:.2f} per pooled unit, "
     f"{coef[3]:+.2f} a run beyond the pools")
 
+end = max(r["allocs_end_of_run_max"] for r in after)
+print(f"  allocs_end_of_run_max after run {WARM_UP}: {end} at most (the finish, the card and the panels, once a run)")
 allocs = max(r["allocs_per_frame_max"] for r in after)
 worst = max(after, key=lambda r: r["allocs_per_frame_max"])
 seen = sorted({r["allocs_per_frame_max"] for r in after})

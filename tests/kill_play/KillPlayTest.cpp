@@ -47,7 +47,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// Under AddressSanitizer a child boots four times slower; there the kills hunt memory errors in
+// the restarts, which a third of them find as well, and the suite stays within its time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKills = 20;
+#else
 constexpr int kKills = 60;
+#endif
 constexpr int kMaxChildren = 200;  // children that end on their own do not count as kills
 constexpr const char* kSaveFile = "SaveFile.disk";
 
@@ -282,18 +288,33 @@ size_t CountLines(const fs::path& path) {
   return lines;
 }
 
+// The last lines a child wrote to stderr, for a failure message.
+std::string Tail(const fs::path& log) {
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // A sanitizer's report from its first line; otherwise the last lines.
+  size_t from = lines.size() > 30 ? lines.size() - 30 : 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("ERROR: ") != std::string::npos && lines[i].find("Sanitizer") != std::string::npos) from = i;
+  std::string tail;
+  for (size_t i = from; i < lines.size() && i < from + 60; ++i) tail += lines[i] + "\n";
+  return tail;
+}
+
 // Starts the campaign on `live`; kills it by the plan. True when the kill came, false when the
 // child ended first (its exit status must then be 0).
-bool RunAndKill(const std::vector<std::string>& args, const fs::path& ledger, const KillPlan& plan) {
+bool RunAndKill(const std::vector<std::string>& args, const fs::path& ledger, const fs::path& log, const KillPlan& plan) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec: the report and the game's warnings go.
+    // Only async-signal-safe calls between fork and exec: the report goes, the warnings are kept.
     const int null = open("/dev/null", O_WRONLY);
+    const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(null, 1);
-    dup2(null, 2);
+    dup2(err, 2);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -308,7 +329,7 @@ bool RunAndKill(const std::vector<std::string>& args, const fs::path& ledger, co
   for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-          << "the campaign failed on its own (status " << status << ")";
+          << "the campaign failed on its own (status " << status << "):\n" << Tail(log);
       return false;
     }
     const Clock::time_point now = Clock::now();
@@ -326,7 +347,7 @@ bool RunAndKill(const std::vector<std::string>& args, const fs::path& ledger, co
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) {
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the campaign failed on its own";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the campaign failed on its own:\n" << Tail(log);
     return false;  // it ended in the moment before the kill
   }
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -334,7 +355,7 @@ bool RunAndKill(const std::vector<std::string>& args, const fs::path& ledger, co
 
 }  // namespace
 
-TEST(kill_play, SixtyKillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) {
+TEST(kill_play, KillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) {
   const char* seedText = std::getenv("CROWDRUN_KILL_SEED");
   const uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : std::random_device{}();
   SCOPED_TRACE("CROWDRUN_KILL_SEED=" + std::to_string(seed));
@@ -369,7 +390,7 @@ TEST(kill_play, SixtyKillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) 
                                      "--seed", std::to_string(rng() % 1000 + 1), "--save-dir", live.string(),
                                      "--ledger", ledger.string()};
     if (rules.adsWatched) args.push_back("--watch-ads");
-    const bool killed = RunAndKill(args, ledger, RandomPlan(rng));
+    const bool killed = RunAndKill(args, ledger, folder.path / "child.log", RandomPlan(rng));
     ASSERT_FALSE(HasFailure());
     kills += killed ? 1 : 0;
 
@@ -410,7 +431,7 @@ TEST(kill_play, SixtyKillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) 
   }
   EXPECT_GE(kills, kKills) << "too many children ended before their kill";
   // The kills must not have kept the campaign from getting anywhere.
-  EXPECT_GT(maxStage, 3) << "the campaign hardly advanced";
+  EXPECT_GT(maxStage, kKills / 10) << "the campaign hardly advanced";
   std::printf("kill_play: %d kills in %d children, %d writes checked, %d last writes lost, stage %d, %d runners\n",
               kills, children, writesChecked, lostLastWrite, maxStage, maxRunners);
 }

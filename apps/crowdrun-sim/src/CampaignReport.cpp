@@ -53,6 +53,7 @@ std::string CampaignJson(const SimOptions& options, const std::vector<CampaignRu
     run["ads_watched"] = r.adsWatched;
     run["road_coins"] = r.roadCoins;
     run["allocs_per_frame_max"] = r.allocsPerFrameMax;
+    run["allocs_end_of_run_max"] = r.allocsEndOfRunMax;
     if (options.rss) run["rss_kb"] = r.rssKb;  // differs from one process to the next
     run["live_objects"] = r.liveObjects;
     run["unit_pool"] = {{"idle", r.unitPoolIdle}, {"active", r.unitPoolActive}, {"created", r.unitPoolCreated}};

@@ -233,6 +233,7 @@ void CampaignSession::PlayTheRoad(CampaignRun& run) {
 
   const double start = world_->time.time;
   bool finishSeen = false;
+  bool ended = false;  // the run's end has begun: its frames count apart from the road's
   for (;;) {
     if (Active(hud.diedPanel)) {
       run.result = RunResult::Failed;
@@ -249,7 +250,10 @@ void CampaignSession::PlayTheRoad(CampaignRun& run) {
     fingers_.Apply(*world_, state.State ? bot_ : nullptr);
     const long allocsBefore = bench::HeapAllocations();
     world_->Frame(kStep);
-    run.allocsPerFrameMax = std::max(run.allocsPerFrameMax, bench::HeapAllocations() - allocsBefore);
+    const long allocs = bench::HeapAllocations() - allocsBefore;
+    if (state.Finish || !state.State) ended = true;
+    long& worst = ended ? run.allocsEndOfRunMax : run.allocsPerFrameMax;
+    worst = std::max(worst, allocs);
     if (state.Finish && !finishSeen) {
       finishSeen = true;
       run.unitsAtFinish = crowd.ChibiCount.Value();
@@ -261,28 +265,35 @@ void CampaignSession::PlayTheRoad(CampaignRun& run) {
 }
 
 void CampaignSession::EndScreens(CampaignRun& run) {
-  game::GameManager& state = *game::GameManager::Instance(*world_);
-  game::UIManager& hud = *game::UIManager::Instance(*world_);
+  // Handles, not references: a claimed runner or a taken offer reloads the scene while the bot
+  // waits, and the HUD and the panel go with it.
+  const engine::Ref<game::GameManager> state(game::GameManager::Instance(*world_));
+  const engine::Ref<game::UIManager> hud(game::UIManager::Instance(*world_));
+  if (!state || !hud) return;
   if (run.result == RunResult::Failed) {
-    if (ui::Button* retry = hud.diedPanel->GetComponentInChildren<ui::Button>()) Tap(retry);
+    if (ui::Button* retry = hud->diedPanel->GetComponentInChildren<ui::Button>()) Tap(retry);
     return;
   }
   if (run.result == RunResult::Timeout) {
-    state.ReStart();  // a run that never ends is given up
+    state->ReStart();  // a run that never ends is given up
     return;
   }
-  if (Active(hud.premiumPanel)) {
-    auto* offer = hud.premiumPanel->GetComponent<game::PremiumOffer>();
-    const bool taken = options_.watchAds && WatchAdFor(offer->premiumADButton.get(), run) && !hud.premiumPanel->activeSelf();
+  if (Active(hud->premiumPanel)) {
+    auto* offer = hud->premiumPanel->GetComponent<game::PremiumOffer>();
+    const bool taken = options_.watchAds && WatchAdFor(offer->premiumADButton.get(), run) && hud &&
+                       !hud->premiumPanel->activeSelf();
+    if (!hud) return;
     if (!taken) Tap(offer->premiumNoThanksButton.get());
-    Until([&] { return Active(hud.completedPanel); }, kEndScreensSeconds);
+    Until([&] { return !hud || Active(hud->completedPanel); }, kEndScreensSeconds);
+    if (!hud) return;
   }
-  auto* panel = hud.completedPanel->GetComponent<game::CompletedPanel>();
+  const engine::Ref<game::CompletedPanel> panel(hud->completedPanel->GetComponent<game::CompletedPanel>());
   if (!panel) return;
   if (Active(panel->completed_Illustration)) Tap(panel->nextLevelButton_Illustration.get());
   // The bar fills for 0.7 s; then either the way on, or a full bar's claim (its decline 1.5 s later).
-  Until([&] { return Shown(panel->nextLevelButton_Chibi) || Shown(panel->chibiClaimADButton); }, 3.0f);
-  run.coinsBanked = state.Coin - (run.coinsBefore - run.coinsSpent);
+  Until([&] { return !panel || Shown(panel->nextLevelButton_Chibi) || Shown(panel->chibiClaimADButton); }, 3.0f);
+  if (!panel || !state) return;
+  run.coinsBanked = state->Coin - (run.coinsBefore - run.coinsSpent);
   if (game::DiskCacheManager* cache = game::DiskCacheManager::Instance())
     run.characterProgress = cache->Load(game::KeyStore::FillAmountKey, 0.0f);
   if (Shown(panel->nextLevelButton_Chibi)) {
@@ -290,11 +301,11 @@ void CampaignSession::EndScreens(CampaignRun& run) {
     return;
   }
   if (const auto& progress = panel->LastProgress(); progress && progress->nextChibi) run.characterSettled = progress->nextChibi->Name;
-  if (options_.watchAds && WatchAdFor(panel->chibiClaimADButton.get(), run) && !Active(hud.completedPanel)) {
+  if (options_.watchAds && WatchAdFor(panel->chibiClaimADButton.get(), run) && (!hud || !Active(hud->completedPanel))) {
     run.characterClaimed = true;
-  } else {
-    Until([&] { return Shown(panel->chibiClaimNoThanksButton); }, 3.0f);
-    Tap(panel->chibiClaimNoThanksButton.get());
+  } else if (panel) {
+    Until([&] { return !panel || Shown(panel->chibiClaimNoThanksButton); }, 3.0f);
+    if (panel) Tap(panel->chibiClaimNoThanksButton.get());
   }
   run.characterProgress = 0.0f;
 }

@@ -59,6 +59,9 @@ struct CampaignRun {
   int unitPoolIdle = 0, unitPoolActive = 0, unitPoolCreated = 0;
   int trackPoolIdle = 0, trackPoolActive = 0, trackPoolCreated = 0;
   long allocsPerFrameMax = 0;      ///< the most heap allocations one frame of the road made
+  /// The same from the frame that crosses the finish line or stops the run on: the finish, the
+  /// card's chain or the failure, and the panels, once a run.
+  long allocsEndOfRunMax = 0;
 };
 
 /// Where the campaign left the save.
