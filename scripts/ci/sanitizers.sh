@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI's sanitizer step. The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (the
 # asan preset); then, under ThreadSanitizer (the tsan preset), the tests whose code runs on more
-# than one thread: the main-thread dispatcher, the service stand-ins' worker callbacks, the log,
+# than one thread: the main-thread dispatcher, the log, the analytics stand-in and the house ad
+# network's worker callbacks (with the ad manager's reward contract and soak that rely on them),
 # and the save store and cache (their crash and fault tests run child processes beside them).
 #
 #   scripts/ci/sanitizers.sh [asan|tsan]...   (default: both)
@@ -11,11 +12,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs="${SANITIZER_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 steps=("$@")
+./scripts/ci/clang-deps.sh
 [ "${#steps[@]}" -eq 0 ] && steps=(asan tsan)
 
-tsan_tests='DispatcherTest|LogTest|LocalAnalyticsSdk|save_|DiskCache'
-tsan_targets=(engine_tests game_flow_tests game_core_tests save_store_tests save_crash_tests save_crash_child
-              save_fault_tests)
+tsan_tests='DispatcherTest|LogTest|LocalAnalyticsSdk|NetworkTest|RewardKnobs|RewardContract|RewardTiming|'
+tsan_tests+='RewardRegistration|AdsSoak|save_|DiskCache'
+tsan_targets=(engine_tests game_flow_tests game_core_tests services_tests game_ads_tests save_store_tests
+              save_crash_tests save_crash_child save_fault_tests)
 
 for step in "${steps[@]}"; do
   case "$step" in
@@ -24,9 +27,7 @@ for step in "${steps[@]}"; do
       export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
       cmake --preset asan
       cmake --build --preset asan -j "$jobs"
-      # The kill test's campaign children are left out here: under ASan one aborted on its own
-      # after fifty restarts (status 6), not yet understood; the test runs in the ci preset.
-      ctest --preset asan -j "$jobs" -E '^kill_play\.'
+      ctest --preset asan -j "$jobs"
 
       ;;
     tsan)

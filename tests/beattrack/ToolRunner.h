@@ -24,13 +24,19 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+// One folder per test process for the files the tests hand the tool, removed when the process
+// ends so that repeated runs do not fill the system's temporary folder.
 inline std::filesystem::path TempDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("beatlayout_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  struct Folder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("beatlayout_test_" + std::to_string(::getpid()));
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 inline std::string WriteTemp(const std::string& name, const std::string& text) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the fuzz build needs beyond scripts/setup.sh: Debian's clang 14 and its
-# compiler-rt (libFuzzer and the sanitizer runtimes). Kept out of setup.sh because it is large
-# and only the fuzz step needs it. Idempotent; run as root on Debian 12.
+# Installs what the sanitizer and fuzz builds need beyond scripts/setup.sh: Debian's clang 14 and
+# its compiler-rt (libFuzzer and the sanitizer runtimes). Kept out of setup.sh because it is large
+# and neither playing the game nor its plain test build needs it. Idempotent; run as root on
+# Debian 12.
 set -euo pipefail
 
 PACKAGES=(clang libclang-rt-14-dev)
@@ -12,7 +13,7 @@ for p in "${PACKAGES[@]}"; do
 done
 [ "${#missing[@]}" -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
-  echo "fuzz-deps.sh: missing ${missing[*]}; run as root to install them" >&2
+  echo "clang-deps.sh: missing ${missing[*]}; run as root to install them" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
