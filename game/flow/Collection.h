@@ -2,11 +2,17 @@
 // The card collection screen: pages of card rows (one row per card, one slot per grade), with
 // previous and next page buttons and a back button that closes the screen. Every time it is shown
 // it starts again at the first page.
+//
+// The cards come from the game state's table in the game scene. A screen elsewhere (the home
+// screen's CARDS tab, where there is no game state) is handed the table in `cardTable` and reads
+// the table's unlocks from the save each time it is shown.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Ui.h"
+#include "game/flow/CardTable.h"
 
 namespace game {
 
@@ -21,6 +27,8 @@ class Collection final : public engine::Behaviour<Collection> {
   std::vector<engine::Ref<Slot_CardData>> slots;
   int32_t index = 0;     ///< current page, from 0
   int32_t MaxIndex = 0;  ///< number of pages
+  /// The cards when handed in; when empty, the game state's table.
+  std::shared_ptr<CardTable> cardTable;
 
   /// Gathers the rows and wires the three buttons.
   void Awake() override;
@@ -37,6 +45,8 @@ class Collection final : public engine::Behaviour<Collection> {
  private:
   /// The page buttons look pressable only where they would turn a page.
   void ShowPageButtons();
+  /// The handed-in table, else the game state's, else nullptr.
+  CardTable* Cards() const;
 };
 
 }  // namespace game
