@@ -17,6 +17,7 @@
 #include "game/scenes/HomeCrowd.h"
 #include "game/scenes/HomeStatus.h"
 #include "game/scenes/SceneController.h"
+#include "game/scenes/ScaleToFit.h"
 #include "game/scenes/SceneLoader.h"
 #include "game/util/SafeArea.h"
 
@@ -52,6 +53,8 @@ constexpr float kBleed = 400;
 // The pattern's tile is 256 pixels; it is drawn at one tile per 256 canvas units across the
 // reference width.
 constexpr float kPatternTile = 256;
+// The room a tab's screen has between the title and the tab bar on the reference screen.
+constexpr Vector2 kTabContentSize{1080 - 80, 1920 - kHeaderHeight - kTabBarHeight - 190};
 
 // The home runner: a picture standing on its feet, turned to the camera. No collider and no
 // Chibi: nothing on the home screen plays.
@@ -161,11 +164,15 @@ GameObject& TabPanel(engine::World& world, engine::Transform& safe, const char* 
   scroll.pattern = Ref<ui::RawImage>(pattern);
   scroll.offsetX = 0.06f;
   scroll.offsetY = 0.03f;
-  GameObject& heading = uikit::Node(world, panel.transform(), "Title", {0.5f, 1.0f}, {0, -110}, {900, 140});
-  uikit::Label(heading, title, 100, uikit::kCream);
+  GameObject& heading = uikit::Node(world, panel.transform(), "Title", {0.5f, 1.0f}, {0, -92}, {900, 120});
+  uikit::Label(heading, title, 90, uikit::kCream);
   GameObject& area = world.CreateGameObject(std::string(name) + "Slot", panel.transform());
-  uikit::Rect(area, {0, 0}, {1, 1}, {0, -100}, {-80, -240});
-  content = &area.transform();
+  uikit::Rect(area, {0, 0}, {1, 1}, {0, -75}, {-80, -190});
+  // The tab's screen is laid out for the reference screen's room; a notch leaves less.
+  GameObject& fit = world.CreateGameObject("Fit", area.transform());
+  uikit::Rect(fit, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kTabContentSize);
+  fit.AddComponent<game::ScaleToFit>().designSize = kTabContentSize;
+  content = &fit.transform();
   return panel;
 }
 

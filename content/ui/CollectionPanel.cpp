@@ -99,6 +99,8 @@ CollectionPanel CreateHomeCollection(engine::World& world, engine::Transform& ar
       *Round(world, page.transform(), "prevButton", "green", {0.5f, 0}, {-220, 75}, 140, "art/ui/icons/icon_arrow_left").button);
   collection.NextButton = Ref<ui::Button>(
       *Round(world, page.transform(), "NextButton", "green", {0.5f, 0}, {220, 75}, 140, "art/ui/icons/icon_arrow_right").button);
+  GameObject& pages = Node(world, page.transform(), "pageText", {0.5f, 0}, {0, 75}, {260, 90});
+  collection.pageText = Ref<ui::Text>(Label(pages, "1 / 1", 60, kCream));
   made.collection = &collection;
   return made;
 }

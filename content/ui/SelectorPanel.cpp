@@ -75,6 +75,7 @@ struct SelectorLayout {
   int buyFont = 66;
   Vector2 moreAnchor{0, 0.5f};
   Vector2 morePosition{150, -170};
+  float moreSize = 220;
   bool startsHidden = true;
 };
 
@@ -120,14 +121,15 @@ SelectorPanel BuildSelector(engine::World& world, engine::Transform& parent, eng
   ad.object->SetActive(false);
 
   // The selected character's picture beside the crowd; a tap shows it full screen.
-  GameObject& more = Node(world, panel.transform(), "MoreButton", at.moreAnchor, at.morePosition, {220, 220});
+  GameObject& more = Node(world, panel.transform(), "MoreButton", at.moreAnchor, at.morePosition, {at.moreSize, at.moreSize});
   Picture(world, more, "art/ui/slot_frame");
   made.moreButton = &more.AddComponent<ui::Button>();
-  GameObject& art = Node(world, more.transform(), "illustrationButtonImage", {0.5f, 0.5f}, {0, 6}, {180, 180});
+  const float artSize = at.moreSize - 40;
+  GameObject& art = Node(world, more.transform(), "illustrationButtonImage", {0.5f, 0.5f}, {0, 6}, {artSize, artSize});
   ui::Image& illustration = Picture(world, art, nullptr);
   illustration.preserveAspect = true;
   illustration.raycastTarget = false;
-  GameObject& view = Node(world, more.transform(), "Caption", {0.5f, 0}, {0, -30}, {220, 50});
+  GameObject& view = Node(world, more.transform(), "Caption", {0.5f, 0}, {0, -30}, {at.moreSize, 50});
   Label(view, "VIEW", 40);
   if (at.startsHidden) panel.SetActive(false);
 
@@ -164,23 +166,32 @@ SelectorPanel CreateHomeSelector(engine::World& world, engine::Transform& area, 
   // in a row under it, with room for the notice between.
   SelectorLayout at;
   at.titleAndClose = false;
-  at.gridSpacing = {44, 56};
-  at.gridTop = -30;
-  const float cardHeight = 30 + 3 * kSlot + 2 * at.gridSpacing.y + 62;  // the last row's names inside
+  at.gridSpacing = {44, 50};
+  at.gridTop = -122;  // under the hint
+  // The panel's rim is about 45 units thick: the hint and the last row's names stay inside it.
+  const float cardHeight = -at.gridTop + 3 * kSlot + 2 * at.gridSpacing.y + 110;
   at.cardSize = {1000, cardHeight};
   at.cardPosition = {0, -cardHeight * 0.5f};
   at.buyAnchor = {0.5f, 0};
-  at.buySize = {330, 150};
+  at.buySize = {330, 140};
   at.buyFont = 56;
-  at.openPosition = {-60, 120};
-  at.adPosition = {300, 120};
+  at.openPosition = {-60, 95};
+  at.adPosition = {300, 95};
   at.moreAnchor = {0.5f, 0};
   at.morePosition = {-370, 140};
+  at.moreSize = 190;
   at.startsHidden = false;  // the tab shows and hides it
   SelectorPanel made = BuildSelector(world, area, host, at, std::move(characters), nullptr, nullptr);
+  // Nothing covers the selector here, so the player is told what a tap does.
+  if (engine::Transform* card = made.panel->transform().Find("Card")) {
+    GameObject& hint = Node(world, *card, "Hint", {0.5f, 1}, {0, -82}, {900, 56});
+    Label(hint, "Tap a runner to run with it", 44, kMutedPlum);
+  }
+  // The border starts on the runner the crowd wears.
+  made.selector->markSelectedAtStart = true;
 
-  GameObject& notice = Node(world, made.panel->transform(), "notifyMessage", {0.5f, 0}, {0, 262}, {1000, 110});
-  made.notice = &Label(notice, "", 72, engine::Color::Hex(0xd7263d));
+  GameObject& notice = Node(world, made.panel->transform(), "notifyMessage", {0.5f, 0}, {0, 215}, {1000, 80});
+  made.notice = &Label(notice, "", 64, engine::Color::Hex(0xd7263d));
   notice.transform().SetLocalScale(engine::Vector3::Zero());
   return made;
 }

@@ -36,7 +36,8 @@ ChibiSelector::ChibiSelector(const ChibiSelector& o)
       OpenButton(o.OpenButton),
       ADButton(o.ADButton),
       costTxt(o.costTxt),
-      cost(o.cost) {}
+      cost(o.cost),
+      markSelectedAtStart(o.markSelectedAtStart) {}
 
 void ChibiSelector::RemapRefs(const engine::RefRemap& remap) {
   remap(content);
@@ -109,6 +110,8 @@ void ChibiSelector::Start() {
     }
     // The slots stand in their places before the panel first shows, not a frame later.
     if (auto* layout = parent->gameObject().GetComponent<engine::ui::LayoutGroup>()) layout->Apply();
+    if (markSelectedAtStart && index >= 0 && static_cast<size_t>(index) < slots_.size())
+      if (ChibiSlot* worn = slots_[static_cast<size_t>(index)].get()) SetSelectedSlot(*worn);
   }
   const engine::Ref<ChibiSelector> self(this);
   if (engine::ui::Button* open = OpenButton.get())

@@ -52,6 +52,9 @@ class ChibiSelector final : public engine::Behaviour<ChibiSelector> {
   engine::Ref<ChibiSlot> selectedSlot;              ///< last tapped (may be locked)
   int32_t index = 0;                                ///< of selectedChibi in the table
   int32_t cost = kFirstPrice;
+  /// The border starts on the selected character's slot instead of hidden: for a selector that is
+  /// the whole screen (the home screen's tab), where no crowd beside it shows the runner worn.
+  bool markSelectedAtStart = false;
 
   /// Raised by ChangeUI with the character that became the selected one.
   FlowEvent<ChibiData&> OnSelectionChanged;

@@ -1,5 +1,7 @@
 #include "game/flow/Collection.h"
 
+#include <string>
+
 #include "engine/Log.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Slot_CardData.h"
@@ -10,6 +12,7 @@ void Collection::RemapRefs(const engine::RefRemap& remap) {
   remap(prevButton);
   remap(NextButton);
   remap(BackButton);
+  remap(pageText);
   for (engine::Ref<Slot_CardData>& row : slots) remap(row);
 }
 
@@ -86,6 +89,8 @@ void Collection::PrePage() {
 void Collection::ShowPageButtons() {
   if (engine::ui::Button* b = prevButton.get()) b->interactable = index > 0;
   if (engine::ui::Button* b = NextButton.get()) b->interactable = index < MaxIndex - 1;
+  if (engine::ui::Text* t = pageText.get())
+    t->text = MaxIndex > 0 ? std::to_string(index + 1) + " / " + std::to_string(MaxIndex) : "";
 }
 
 }  // namespace game

@@ -23,6 +23,8 @@ class Collection final : public engine::Behaviour<Collection> {
   engine::Ref<engine::ui::Button> prevButton;
   engine::Ref<engine::ui::Button> NextButton;
   engine::Ref<engine::ui::Button> BackButton;
+  /// "page / pages" between the arrows, when the screen has one.
+  engine::Ref<engine::ui::Text> pageText;
   /// The rows of one page, gathered at creation (every active row below, in hierarchy order).
   std::vector<engine::Ref<Slot_CardData>> slots;
   int32_t index = 0;     ///< current page, from 0
