@@ -40,6 +40,8 @@ class Collection final : public engine::Behaviour<Collection> {
   void UpdateUI();
   void NextPage();
   void PrePage();
+  /// The handed-in table, else the game state's, else nullptr.
+  CardTable* Cards() const;
 
   bool WantsFrameCalls() const override { return false; }
   void RemapRefs(const engine::RefRemap& remap) override;
@@ -47,8 +49,7 @@ class Collection final : public engine::Behaviour<Collection> {
  private:
   /// The page buttons look pressable only where they would turn a page.
   void ShowPageButtons();
-  /// The handed-in table, else the game state's, else nullptr.
-  CardTable* Cards() const;
+
 };
 
 }  // namespace game
