@@ -51,7 +51,7 @@ void OpenTab(engine::World& world, size_t i) {
 
 // A tap on the home selector's slot `i`.
 void TapRunner(engine::World& world, size_t i) {
-  game::ChibiSelector* selector = game::ChibiSelector::Instance();
+  auto* selector = world.FindObjectOfType<game::ChibiSelector>();
   if (selector && selector->Slots().size() > i)
     if (game::ChibiSlot* slot = selector->Slots()[i].get()) slot->ChangeRunner();
 }
