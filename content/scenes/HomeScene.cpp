@@ -4,15 +4,20 @@
 #include <string>
 
 #include "content/scenes/GameScene.h"
+#include "content/ui/CollectionPanel.h"
+#include "content/ui/SelectorPanel.h"
 #include "content/ui/UiKit.h"
 #include "engine/Render.h"
 #include "game/crowd/formations/ChibiFormation.h"
 #include "game/crowd/formations/HexagonFormation.h"
 #include "game/crowd/tweeners/ChibiTweener.h"
+#include "game/flow/ChibiSelector.h"
+#include "game/flow/IllustrationViewer.h"
 #include "game/scenes/BackgroundScroll.h"
 #include "game/scenes/HomeCrowd.h"
 #include "game/scenes/HomeStatus.h"
 #include "game/scenes/SceneController.h"
+#include "game/scenes/ScaleToFit.h"
 #include "game/scenes/SceneLoader.h"
 #include "game/util/SafeArea.h"
 
@@ -48,6 +53,8 @@ constexpr float kBleed = 400;
 // The pattern's tile is 256 pixels; it is drawn at one tile per 256 canvas units across the
 // reference width.
 constexpr float kPatternTile = 256;
+// The room a tab's screen has between the title and the tab bar on the reference screen.
+constexpr Vector2 kTabContentSize{1080 - 80, 1920 - kHeaderHeight - kTabBarHeight - 190};
 
 // The home runner: a picture standing on its feet, turned to the camera. No collider and no
 // Chibi: nothing on the home screen plays.
@@ -144,10 +151,10 @@ GameObject& Band(engine::World& world, engine::Transform& safe, const char* name
   return band;
 }
 
-// A full panel between the bands (under them at its edges): the scrolling pattern, a title and an
-// empty content area.
+// A full panel between the bands (under them at its edges): the scrolling pattern, a title and a
+// content area for the tab's screen.
 GameObject& TabPanel(engine::World& world, engine::Transform& safe, const char* name, const char* title,
-                     const char* whereToday, engine::Transform*& content) {
+                     engine::Transform*& content) {
   GameObject& panel = world.CreateGameObject(name, safe);
   uikit::Rect(panel, {0, 0}, {1, 1}, {0, (kTabBarHeight - kHeaderHeight) * 0.5f}, {0, -(kHeaderHeight + kTabBarHeight)});
   auto& pattern = panel.AddComponent<ui::RawImage>();  // takes taps: the stage behind is not pressed
@@ -157,16 +164,38 @@ GameObject& TabPanel(engine::World& world, engine::Transform& safe, const char* 
   scroll.pattern = Ref<ui::RawImage>(pattern);
   scroll.offsetX = 0.06f;
   scroll.offsetY = 0.03f;
-  GameObject& heading = uikit::Node(world, panel.transform(), "Title", {0.5f, 1.0f}, {0, -110}, {900, 140});
-  uikit::Label(heading, title, 100, uikit::kCream);
+  GameObject& heading = uikit::Node(world, panel.transform(), "Title", {0.5f, 1.0f}, {0, -92}, {900, 120});
+  uikit::Label(heading, title, 90, uikit::kCream);
   GameObject& area = world.CreateGameObject(std::string(name) + "Slot", panel.transform());
-  uikit::Rect(area, {0, 0}, {1, 1}, {0, -100}, {-80, -240});
-  content = &area.transform();
-  // Until the slot holds its panel, the player is told where the same thing is today. Whoever
-  // builds the panel into the slot removes this line.
-  GameObject& hint = uikit::Node(world, panel.transform(), "SlotHint", {0.5f, 0.5f}, {0, 0}, {900, 260});
-  uikit::Label(hint, whereToday, 58, uikit::kCream);
+  uikit::Rect(area, {0, 0}, {1, 1}, {0, -75}, {-80, -190});
+  // The tab's screen is laid out for the reference screen's room; a notch leaves less.
+  GameObject& fit = world.CreateGameObject("Fit", area.transform());
+  uikit::Rect(fit, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kTabContentSize);
+  fit.AddComponent<game::ScaleToFit>().designSize = kTabContentSize;
+  content = &fit.transform();
   return panel;
+}
+
+// The full-screen viewer of a card grade or a runner's illustration, over the tabs and the bands.
+game::IllustrationViewer& BuildViewer(engine::World& world, GameObject& canvas) {
+  GameObject& viewer = uikit::Stretch(world, canvas.transform(), "illustrationPanel");
+  uikit::Picture(world, viewer, nullptr, Color{0.06f, 0.05f, 0.1f, 0.94f});  // takes every tap
+  GameObject& safe = world.CreateGameObject("SafeArea", viewer.transform());
+  uikit::Rect(safe, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  safe.AddComponent<game::SafeArea>();
+  GameObject& picture = uikit::Stretch(world, safe.transform(), "illustration", 70);
+  ui::Image& image = uikit::Picture(world, picture, nullptr);
+  image.preserveAspect = true;
+  image.raycastTarget = false;
+  const uikit::PillButton close = uikit::Round(world, safe.transform(), "illustrationClose", "orange", {1, 1},
+                                               {-100, -130}, 130, "art/ui/icons/icon_close");
+  viewer.SetActive(false);
+  GameObject& host = world.CreateGameObject("IllustrationViewer", canvas.transform());
+  auto& component = host.AddComponent<game::IllustrationViewer>();
+  component.illustrationPanel = Ref<GameObject>(viewer);
+  component.illustration = Ref<ui::Image>(image);
+  component.illustrationClose = Ref<ui::Button>(*close.button);
+  return component;
 }
 
 // One look of a tab: a round button with the tab's icon and its caption under it.
@@ -220,10 +249,16 @@ HomeScreen BuildHomeScene(engine::World& world) {
   GameObject& homePanel = world.CreateGameObject("HomePanel", safe.transform());
   uikit::Rect(homePanel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   home.homePanel = &homePanel;
-  home.runnersPanel = &TabPanel(world, safe.transform(), "RunnersPanel", "RUNNERS",
-                                "Choose and unlock runners\non the start screen of a run", home.runnersSlot);
-  home.cardsPanel = &TabPanel(world, safe.transform(), "CardsPanel", "CARDS",
-                              "Your card collection opens\nfrom the start screen of a run", home.cardsSlot);
+  home.runnersPanel = &TabPanel(world, safe.transform(), "RunnersPanel", "RUNNERS", home.runnersSlot);
+  home.cardsPanel = &TabPanel(world, safe.transform(), "CardsPanel", "CARDS", home.cardsSlot);
+  // The tabs' screens: the runners (bought and chosen here as on a run's start screen) and the
+  // cards won so far. The selector wakes with the scene, not with its tab, so the choice is read
+  // and the crowd and header follow it whichever tab is open.
+  const GameContent& content = world.Service<GameContent>();
+  const SelectorPanel runners = CreateHomeSelector(world, *home.runnersSlot, canvas.transform(), content.characters);
+  home.selector = runners.selector;
+  home.collection = CreateHomeCollection(world, *home.cardsSlot, content.cards).collection;
+  home.crowd->selector = Ref<game::ChibiSelector>(runners.selector);
 
   Band(world, safe.transform(), "Header", true, kHeaderHeight);
   Band(world, safe.transform(), "TabBar", false, kTabBarHeight);
@@ -241,6 +276,8 @@ HomeScreen BuildHomeScene(engine::World& world) {
   auto& status = canvas.AddComponent<game::HomeStatus>();
   status.coinText = Ref<ui::Text>(*home.coinText);
   status.stageText = Ref<ui::Text>(*home.stageText);
+  status.notifyMessage = Ref<ui::Text>(runners.notice);
+  status.selector = Ref<game::ChibiSelector>(runners.selector);
 
   // HOME: the title over the crowd and the way into a run under it.
   GameObject& title = uikit::Node(world, homePanel.transform(), "Title", {0.5f, 1.0f}, {0, -470}, {1000, 180});
@@ -257,6 +294,19 @@ HomeScreen BuildHomeScene(engine::World& world) {
   play.button->onClick.AddPersistentListener([loaderRef] {
     if (GameObject* o = loaderRef.get()) o->SetActive(true);
   });
+
+  // Over everything else: the viewer, opened from the runners' picture and from an unlocked card.
+  game::IllustrationViewer& viewer = BuildViewer(world, canvas);
+  home.viewer = &viewer;
+  if (runners.moreButton) {
+    const Ref<game::IllustrationViewer> viewerRef(viewer);
+    const Ref<game::ChibiSelector> selectorRef(runners.selector);
+    runners.moreButton->onClick.AddPersistentListener([viewerRef, selectorRef] {
+      game::IllustrationViewer* v = viewerRef.get();
+      game::ChibiSelector* chooser = selectorRef.get();
+      if (v && chooser) v->Show(chooser->GetIllustration());
+    });
+  }
 
   // The tab bar.
   GameObject& bar = world.CreateGameObject("Tabs", safe.transform());

@@ -8,11 +8,14 @@
 //   - Tab bar (SceneController): HOME, RUNNERS, CARDS, each a pressed and an unpressed round
 //     button; HOME is open at first.
 //   - HOME: PLAY, which switches on the SceneLoader: the loading overlay fades in and enters "Game".
-//   - RUNNERS and CARDS: full panels on the scrolling pattern with a title. Their contents are
-//     the slots `runnersSlot` and `cardsSlot`, where the character selector and the card
-//     collection are to be built. They stay empty until those panels can live outside the game
-//     scene: today both take coins, prices, cards and the picture viewer from the game scene's
-//     state and UI, so the panels say that the start screen of a run has them.
+//   - RUNNERS: the character selector (CreateHomeSelector): every runner, locked or not; a tap on
+//     an unlocked one makes it the crowd's runner for the home crowd and the next run, a tap on a
+//     locked one offers it for coins or an ad. Coins come from the save (there is no game state
+//     here), and the header's total follows a purchase.
+//   - CARDS: the card collection (CreateHomeCollection), two cards a page, read from the save each
+//     time the tab opens; an unlocked grade opens the full-screen viewer.
+//   - No GameManager, UIManager or ChibiManager: those belong to "Game". In particular the review
+//     prompt's first-attempt marks are never touched from here.
 //
 // Everything that must stay readable sits inside the screen's safe area; the bands' backgrounds
 // reach under a notch and a home bar.
@@ -21,7 +24,10 @@
 #include "engine/World.h"
 
 namespace game {
+class ChibiSelector;
+class Collection;
 class HomeCrowd;
+class IllustrationViewer;
 class SceneController;
 }  // namespace game
 
@@ -37,6 +43,9 @@ struct HomeScreen {
   engine::GameObject* cardsPanel = nullptr;
   engine::Transform* runnersSlot = nullptr;  ///< the character selector's place
   engine::Transform* cardsSlot = nullptr;    ///< the card collection's place
+  game::ChibiSelector* selector = nullptr;
+  game::Collection* collection = nullptr;
+  game::IllustrationViewer* viewer = nullptr;
   engine::ui::Button* playButton = nullptr;
   engine::GameObject* sceneLoader = nullptr; ///< inactive until PLAY is pressed
   engine::ui::Text* coinText = nullptr;

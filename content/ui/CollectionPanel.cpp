@@ -1,5 +1,6 @@
 #include "content/ui/CollectionPanel.h"
 
+#include <memory>
 #include <string>
 
 #include "content/ui/UiKit.h"
@@ -45,8 +46,9 @@ game::Slot& GradeSlot(engine::World& world, GameObject& row, int grade) {
   return slot;
 }
 
-void CardRow(engine::World& world, GameObject& page, int r) {
-  const float y = -230 - kRowHeight * 0.5f - static_cast<float>(r) * kRowHeight;
+// Row r of a page whose first row's top edge is `top` below the page's top.
+void CardRow(engine::World& world, GameObject& page, int r, float top) {
+  const float y = top - kRowHeight * 0.5f - static_cast<float>(r) * kRowHeight;
   GameObject& row = Node(world, page.transform(), "Slot_CardData", {0.5f, 1}, {0, y}, {1000, kRowHeight});
   auto& data = row.AddComponent<game::Slot_CardData>();
   GameObject& label = Node(world, row.transform(), "stageText", {0, 1}, {140, -26}, {260, 56});
@@ -65,7 +67,7 @@ CollectionPanel CreateCollectionPanel(engine::World& world, GameObject& canvas) 
   made.screen = &screen;
   GameObject& title = Node(world, screen.transform(), "Title", {0.5f, 1}, {0, -130}, {800, 120});
   Label(title, "COLLECTION", 92, kGold);
-  for (int r = 0; r < kCollectionRows; ++r) CardRow(world, screen, r);
+  for (int r = 0; r < kCollectionRows; ++r) CardRow(world, screen, r, -230);
 
   auto& collection = screen.AddComponent<game::Collection>();
   collection.BackButton = Ref<ui::Button>(
@@ -75,6 +77,30 @@ CollectionPanel CreateCollectionPanel(engine::World& world, GameObject& canvas) 
   collection.NextButton = Ref<ui::Button>(
       *Round(world, screen.transform(), "NextButton", "green", {0.5f, 0}, {220, 150}, 150, "art/ui/icons/icon_arrow_right").button);
   screen.SetActive(false);
+  made.collection = &collection;
+  return made;
+}
+
+CollectionPanel CreateHomeCollection(engine::World& world, engine::Transform& area,
+                                     std::shared_ptr<game::CardTable> cards) {
+  CollectionPanel made;
+  GameObject& page = Stretch(world, area, "Collection");
+  made.screen = &page;
+  // A shade behind the rows keeps the labels and the locked cards apart from the tab's pattern.
+  GameObject& shade = Node(world, page.transform(), "Shade", {0.5f, 1}, {0, -kHomeCollectionRows * kRowHeight * 0.5f},
+                           {1040, kHomeCollectionRows * kRowHeight});
+  Picture(world, shade, nullptr, engine::Color{0.12f, 0.09f, 0.2f, 0.72f}, false);
+  for (int r = 0; r < kHomeCollectionRows; ++r) CardRow(world, page, r, 0);
+
+  auto& collection = page.AddComponent<game::Collection>();
+  collection.cardTable = std::move(cards);
+  // No back button: the tab bar leaves the tab.
+  collection.prevButton = Ref<ui::Button>(
+      *Round(world, page.transform(), "prevButton", "green", {0.5f, 0}, {-220, 75}, 140, "art/ui/icons/icon_arrow_left").button);
+  collection.NextButton = Ref<ui::Button>(
+      *Round(world, page.transform(), "NextButton", "green", {0.5f, 0}, {220, 75}, 140, "art/ui/icons/icon_arrow_right").button);
+  GameObject& pages = Node(world, page.transform(), "pageText", {0.5f, 0}, {0, 75}, {260, 90});
+  collection.pageText = Ref<ui::Text>(Label(pages, "1 / 1", 60, kCream));
   made.collection = &collection;
   return made;
 }

@@ -36,7 +36,8 @@ ChibiSelector::ChibiSelector(const ChibiSelector& o)
       OpenButton(o.OpenButton),
       ADButton(o.ADButton),
       costTxt(o.costTxt),
-      cost(o.cost) {}
+      cost(o.cost),
+      markSelectedAtStart(o.markSelectedAtStart) {}
 
 void ChibiSelector::RemapRefs(const engine::RefRemap& remap) {
   remap(content);
@@ -109,6 +110,8 @@ void ChibiSelector::Start() {
     }
     // The slots stand in their places before the panel first shows, not a frame later.
     if (auto* layout = parent->gameObject().GetComponent<engine::ui::LayoutGroup>()) layout->Apply();
+    if (markSelectedAtStart && index >= 0 && static_cast<size_t>(index) < slots_.size())
+      if (ChibiSlot* worn = slots_[static_cast<size_t>(index)].get()) SetSelectedSlot(*worn);
   }
   const engine::Ref<ChibiSelector> self(this);
   if (engine::ui::Button* open = OpenButton.get())
@@ -134,6 +137,7 @@ void ChibiSelector::ChangeUI(ChibiData& chibiData) {
       if (&characters[i] == &chibiData) index = static_cast<int32_t>(i);
   }
   if (DiskCacheManager* cache = DiskCacheManager::Instance()) cache->Save(KeyStore::SelectedChibiKey, index);
+  OnSelectionChanged.Raise(chibiData);
 }
 
 void ChibiSelector::SetSelectedSlot(ChibiSlot& slot) {
@@ -162,22 +166,23 @@ void ChibiSelector::SetBorderAnimation() {
 }
 
 void ChibiSelector::OpenChibiButtonOnCliked() {
-  GameManager* game = GameManager::Instance(world());
+  int32_t* const coins = SpendableCoins();
   ChibiSlot* slot = selectedSlot.get();
-  if (!game || !slot || !slot->IsLocked()) return;
-  if (game->Coin < cost) {
-    if (UIManager* ui = UIManager::TryInstance(world())) ui->ShowNotifyMessage(kNotEnoughCoin);
+  if (!coins || !slot || !slot->IsLocked()) return;
+  if (*coins < cost) {
+    Notify(kNotEnoughCoin);
     return;
   }
-  game->Coin -= cost;
+  *coins -= cost;
   // Saved before the unlock: a kill between the two writes loses the purchase, never the coins'
   // worth of it, and the file never holds the character with the coins it cost.
   if (DiskCacheManager* cache = DiskCacheManager::Instance()) {
-    cache->Save(KeyStore::CoinKey, game->Coin);
+    cache->Save(KeyStore::CoinKey, *coins);
   } else {
     engine::Log::Error("ChibiSelector: DiskCacheManager not found, the coins of the purchase not saved");
   }
   if (UIManager* ui = UIManager::TryInstance(world())) ui->MainSceneUIUpdate();
+  OnCoinsChanged.Raise(*coins);
   Open();
   cost += kPriceStep;
   if (DiskCacheManager* cache = DiskCacheManager::Instance()) cache->Save(KeyStore::ChibiOpenKey, cost);
@@ -209,6 +214,23 @@ void ChibiSelector::Open() {
   SetActive(ADButton, false);
   ChangeUI(*character);
   if (ChibiManager* crowd = ChibiManager::TryInstance(world())) crowd->ChangeRunner(character->Sprite, true);
+}
+
+int32_t* ChibiSelector::SpendableCoins() {
+  if (GameManager* game = GameManager::TryInstance(world())) return &game->Coin;
+  DiskCacheManager* cache = DiskCacheManager::Instance();
+  if (!cache) {
+    engine::Log::Error("ChibiSelector: no game state and no DiskCacheManager, there are no coins to spend");
+    return nullptr;
+  }
+  // The game state reads a negative total as none; so does the purchase.
+  savedCoins_ = std::max(cache->Load(KeyStore::CoinKey, int32_t{0}), int32_t{0});
+  return &savedCoins_;
+}
+
+void ChibiSelector::Notify(const std::string& message) {
+  if (UIManager* ui = UIManager::TryInstance(world())) ui->ShowNotifyMessage(message);
+  OnNotice.Raise(message);
 }
 
 }  // namespace game

@@ -10,15 +10,21 @@
 //
 // Coins taken for a character are saved at once, before the unlock is saved, so a game killed
 // right after a purchase never keeps the character and the coins both.
+//
+// The selector also lives on the home screen, which has no game state, HUD or crowd manager: there
+// a purchase spends the saved coin total, and the screen learns of the new total, the notices and
+// the chosen runner through the selector's events instead.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "game/flow/ChibiTable.h"
+#include "game/flow/FlowEvent.h"
 
 namespace game {
 
@@ -46,6 +52,16 @@ class ChibiSelector final : public engine::Behaviour<ChibiSelector> {
   engine::Ref<ChibiSlot> selectedSlot;              ///< last tapped (may be locked)
   int32_t index = 0;                                ///< of selectedChibi in the table
   int32_t cost = kFirstPrice;
+  /// The border starts on the selected character's slot instead of hidden: for a selector that is
+  /// the whole screen (the home screen's tab), where no crowd beside it shows the runner worn.
+  bool markSelectedAtStart = false;
+
+  /// Raised by ChangeUI with the character that became the selected one.
+  FlowEvent<ChibiData&> OnSelectionChanged;
+  /// Raised after a coin purchase with the coin total left.
+  FlowEvent<int32_t> OnCoinsChanged;
+  /// Raised with every notice the selector has for the player ("Not enough coin").
+  FlowEvent<const std::string&> OnNotice;
 
   /// The selector of the loaded game scene, or nullptr.
   static ChibiSelector* Instance() { return instance_.get(); }
@@ -84,7 +100,13 @@ class ChibiSelector final : public engine::Behaviour<ChibiSelector> {
   void RemapRefs(const engine::RefRemap& remap) override;
 
  private:
+  /// The coins a purchase spends: the game state's total in the game scene; elsewhere (the home
+  /// screen) the saved total, read at the purchase into savedCoins_. nullptr with neither.
+  int32_t* SpendableCoins();
+  void Notify(const std::string& message);
+
   static inline engine::Ref<ChibiSelector> instance_;
+  int32_t savedCoins_ = 0;
   std::vector<engine::Ref<ChibiSlot>> slots_;
 };
 

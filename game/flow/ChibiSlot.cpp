@@ -38,11 +38,7 @@ void ChibiSlot::SetLock(bool locked) {
 
 void ChibiSlot::ChangeRunner() {
   if (!isLocked && chibiData) {
-    if (ChibiManager* crowd = ChibiManager::TryInstance(world())) {
-      crowd->ChangeRunner(chibiData->Sprite, true);
-    } else {
-      engine::Log::Warning("ChibiSlot: no ChibiManager, the crowd keeps its runner");
-    }
+    if (ChibiManager* crowd = ChibiManager::TryInstance(world())) crowd->ChangeRunner(chibiData->Sprite, true);
     OnChibiChanged.Raise(*chibiData);
   }
   OnChibiSelected.Raise(*this);

@@ -3,12 +3,12 @@
 // it while the character is locked. A tap on an unlocked slot dresses the crowd in the character
 // at once and makes it the selected one (OnChibiChanged); every tap, locked or not, moves the
 // selector's border there (OnChibiSelected), which shows the buy buttons for a locked slot.
-
-#include <functional>
-#include <vector>
+// A scene without a crowd manager (the home screen) has no crowd of the game to dress: the
+// selector's own OnChibiChanged tells whoever shows the runner there.
 
 #include "engine/Ui.h"
 #include "game/flow/ChibiData.h"
+#include "game/flow/FlowEvent.h"
 
 namespace game {
 
@@ -16,23 +16,7 @@ class ChibiSlot final : public engine::Behaviour<ChibiSlot> {
  public:
   /// Subscribers of a slot event. A slot made from the template starts with none.
   template <class Arg>
-  class Event {
-   public:
-    Event() = default;
-    Event(const Event&) {}
-    Event& operator=(const Event&) { return *this; }
-    void Subscribe(std::function<void(Arg)> handler) {
-      if (handler) handlers_.push_back(std::move(handler));
-    }
-    void Raise(Arg arg) const {
-      const auto snapshot = handlers_;  // a handler may subscribe more
-      for (const auto& h : snapshot) h(arg);
-    }
-    size_t size() const { return handlers_.size(); }
-
-   private:
-    std::vector<std::function<void(Arg)>> handlers_;
-  };
+  using Event = FlowEvent<Arg>;
 
   /// Raised when an unlocked slot is tapped.
   Event<ChibiData&> OnChibiChanged;

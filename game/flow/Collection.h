@@ -2,11 +2,17 @@
 // The card collection screen: pages of card rows (one row per card, one slot per grade), with
 // previous and next page buttons and a back button that closes the screen. Every time it is shown
 // it starts again at the first page.
+//
+// The cards come from the game state's table in the game scene. A screen elsewhere (the home
+// screen's CARDS tab, where there is no game state) is handed the table in `cardTable` and reads
+// the table's unlocks from the save each time it is shown.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Ui.h"
+#include "game/flow/CardTable.h"
 
 namespace game {
 
@@ -17,10 +23,14 @@ class Collection final : public engine::Behaviour<Collection> {
   engine::Ref<engine::ui::Button> prevButton;
   engine::Ref<engine::ui::Button> NextButton;
   engine::Ref<engine::ui::Button> BackButton;
+  /// "page / pages" between the arrows, when the screen has one.
+  engine::Ref<engine::ui::Text> pageText;
   /// The rows of one page, gathered at creation (every active row below, in hierarchy order).
   std::vector<engine::Ref<Slot_CardData>> slots;
   int32_t index = 0;     ///< current page, from 0
   int32_t MaxIndex = 0;  ///< number of pages
+  /// The cards when handed in; when empty, the game state's table.
+  std::shared_ptr<CardTable> cardTable;
 
   /// Gathers the rows and wires the three buttons.
   void Awake() override;
@@ -30,6 +40,8 @@ class Collection final : public engine::Behaviour<Collection> {
   void UpdateUI();
   void NextPage();
   void PrePage();
+  /// The handed-in table, else the game state's, else nullptr.
+  CardTable* Cards() const;
 
   bool WantsFrameCalls() const override { return false; }
   void RemapRefs(const engine::RefRemap& remap) override;
@@ -37,6 +49,7 @@ class Collection final : public engine::Behaviour<Collection> {
  private:
   /// The page buttons look pressable only where they would turn a page.
   void ShowPageButtons();
+
 };
 
 }  // namespace game

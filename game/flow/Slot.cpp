@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "game/core/DiskCacheManager.h"
+#include "game/flow/IllustrationViewer.h"
 #include "game/flow/RewardedAd.h"
 #include "game/flow/UIManager.h"
 
@@ -32,8 +33,10 @@ void Slot::SlotOnClicked() {
   if (!image || !image->sprite) return;
   if (UIManager* ui = UIManager::TryInstance(world())) {
     ui->ShowIllustration(image->sprite);
+  } else if (IllustrationViewer* viewer = IllustrationViewer::TryInstance(world())) {
+    viewer->Show(image->sprite);  // a collection outside the game scene (the home screen)
   } else {
-    engine::Log::Warning("Slot: no UIManager, the picture cannot be shown");
+    engine::Log::Warning("Slot: no UIManager or IllustrationViewer, the picture cannot be shown");
   }
 }
 

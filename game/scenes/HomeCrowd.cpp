@@ -7,8 +7,21 @@
 #include "engine/World.h"
 #include "game/core/DiskCacheManager.h"
 #include "game/core/KeyStore.h"
+#include "game/flow/ChibiSelector.h"
 
 namespace game {
+
+void HomeCrowd::Awake() {
+  ChibiSelector* chooser = selector.get();
+  if (!chooser) return;
+  const engine::Ref<HomeCrowd> self(this);
+  chooser->OnSelectionChanged.Subscribe([self](ChibiData& chosen) {
+    HomeCrowd* crowd = self.get();
+    if (!crowd || !chosen.Sprite || chosen.Sprite == crowd->runner_) return;
+    crowd->runner_ = chosen.Sprite;
+    crowd->dressed_ = 0;  // every runner changes, not only the ones still to come
+  });
+}
 
 void HomeCrowd::Start() {
   if (!formation) formation = engine::Ref<ChibiFormation>(GetComponent<ChibiFormation>());

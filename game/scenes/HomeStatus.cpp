@@ -4,11 +4,25 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/Tween.h"
 #include "game/core/DiskCacheManager.h"
 #include "game/core/KeyStore.h"
+#include "game/flow/ChibiSelector.h"
 #include "game/flow/UIManager.h"
 
 namespace game {
+
+void HomeStatus::Awake() {
+  ChibiSelector* chooser = selector.get();
+  if (!chooser) return;
+  const engine::Ref<HomeStatus> self(this);
+  chooser->OnCoinsChanged.Subscribe([self](int32_t coins) {
+    if (HomeStatus* status = self.get()) status->ShowCoins(coins);
+  });
+  chooser->OnNotice.Subscribe([self](const std::string& message) {
+    if (HomeStatus* status = self.get()) status->ShowNotifyMessage(message);
+  });
+}
 
 void HomeStatus::Start() {
   int32_t coins = 0, stage = 1;
@@ -19,8 +33,29 @@ void HomeStatus::Start() {
     engine::Log::Warning("HomeStatus: no DiskCacheManager, showing a new player's coins and stage");
   }
   // The game state reads values it cannot have written as the nearest sound one; so does this.
-  if (engine::ui::Text* t = coinText.get()) t->text = std::to_string(std::max(coins, 0));
+  ShowCoins(coins);
   if (engine::ui::Text* t = stageText.get()) t->text = UIManager::StageLabel(std::max(stage, 1));
+}
+
+void HomeStatus::ShowCoins(int32_t coins) {
+  if (engine::ui::Text* t = coinText.get()) t->text = std::to_string(std::max(coins, 0));
+}
+
+void HomeStatus::ShowNotifyMessage(const std::string& message) {
+  engine::ui::Text* text = notifyMessage.get();
+  if (!text) {
+    engine::Log::Info("HomeStatus: " + message);
+    return;
+  }
+  text->text = message;
+  engine::Transform& t = text->transform();
+  // A new notice takes over from one still on screen instead of fighting its tweens.
+  world().Service<engine::TweenManager>().KillTweensOf(t);
+  const engine::Ref<engine::Transform> target(t);
+  engine::DOScale(t, engine::Vector3::One(), UIManager::kNoticeInSeconds).OnComplete([target] {
+    if (engine::Transform* shown = target.get())
+      engine::DOScale(*shown, engine::Vector3::Zero(), UIManager::kNoticeOutSeconds).SetDelay(UIManager::kNoticeHoldSeconds);
+  });
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 // The game binary as a player starts it, with no display: the loading screen mid-way through its
-// bar, and the home screen with a tab pressed through a scripted tap.
+// bar, and the home screen with a tab pressed through a scripted tap (RUNNERS, CARDS).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,6 +65,20 @@ TEST(AppScreens, ATapOnATabOfTheHomeScreenOpensItsPanel) {
   const int y = a.height * 62 / 100;
   EXPECT_GT(Share(a, y, 60, 480, Greenish), 0.5f);
   EXPECT_LT(Share(b, y, 60, 480, Greenish), 0.05f);
+}
+
+TEST(AppScreens, TheCardsTabOfTheHomeScreenShowsTheCollection) {
+  const std::string cards = Out("home_cards");
+  ASSERT_TRUE(Shot(cards, "--scene Home --frames 30 --tap 435,870@5"));
+  gl::Image image;
+  ASSERT_TRUE(gl::LoadPng(cards, image));
+  // A new save has every grade locked: the row of cards across the upper middle is the collection's
+  // dark backs and shade, not the tab's light blue pattern.
+  auto dark = [](uint32_t p) {
+    const int r = p >> 24, g = (p >> 16) & 0xff, b = (p >> 8) & 0xff;
+    return r < 110 && g < 110 && b < 130;
+  };
+  EXPECT_GT(Share(image, image.height * 35 / 100, 40, 500, dark), 0.6f);
 }
 
 }  // namespace

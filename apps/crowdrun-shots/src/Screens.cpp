@@ -4,7 +4,9 @@
 #include "game/flow/ChibiSelector.h"
 #include "game/flow/ChibiSlot.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/IllustrationViewer.h"
 #include "game/flow/UIManager.h"
+#include "game/scenes/SceneController.h"
 
 namespace shots {
 
@@ -38,6 +40,30 @@ void EndOfRun(engine::World& world, int coins, int walls) {
 const engine::Sprite* CardOfStage(engine::World& world, game::CardGrade grade) {
   const game::CardData* card = Game(world).GetCardData(Game(world).Stage - 1);
   return card ? card->GetCardSprite(grade) : nullptr;
+}
+
+// The home screen's tab `i` (0 HOME, 1 RUNNERS, 2 CARDS), pressed.
+void OpenTab(engine::World& world, size_t i) {
+  auto* tabs = world.FindObjectOfType<game::SceneController>();
+  if (tabs && i < tabs->Pairs.size()) Click(tabs->Pairs[i].inactiveButton);
+  world.RunFrames(2);
+}
+
+// A tap on the home selector's slot `i`.
+void TapRunner(engine::World& world, size_t i) {
+  auto* selector = world.FindObjectOfType<game::ChibiSelector>();
+  if (selector && selector->Slots().size() > i)
+    if (game::ChibiSlot* slot = selector->Slots()[i].get()) slot->ChangeRunner();
+}
+
+// Some of the runners won and a purse that buys one more.
+void RunnersSave(platform::MemorySaveStore& s) {
+  SaveInt(s, "coin", 1650);
+  SaveInt(s, "stage", 6);
+  Unlock(s, "Rocco");
+  Unlock(s, "Hoppy");
+  Unlock(s, "Juno");
+  SaveInt(s, "selectedChibi", 2);
 }
 
 }  // namespace
@@ -121,6 +147,49 @@ const std::vector<Screen>& Screens() {
       {"bonus", "the bonus-crowd offer of stage 3",
        [](platform::MemorySaveStore& s) { SaveInt(s, "stage", 3); },
        [](engine::World&) {}, 120},
+      {"home", "the home screen: the crowd in the chosen runner, coins and stage in the header",
+       RunnersSave, [](engine::World&) {}, 30, true},
+      {"home-runners", "the home screen's RUNNERS tab: four runners won, the worn one marked",
+       RunnersSave, [](engine::World& w) { OpenTab(w, 1); }, 30, true},
+      {"home-locked", "the RUNNERS tab with a locked runner tapped: its coin price and the ad",
+       RunnersSave,
+       [](engine::World& w) {
+         OpenTab(w, 1);
+         TapRunner(w, 5);
+       },
+       30, true},
+      {"home-bought", "the RUNNERS tab right after buying a runner: the header's coins less the price",
+       RunnersSave,
+       [](engine::World& w) {
+         OpenTab(w, 1);
+         TapRunner(w, 5);
+         if (game::ChibiSelector* selector = game::ChibiSelector::Instance()) Click(selector->OpenButton);
+       },
+       30, true},
+      {"home-notice", "the RUNNERS tab after a purchase the coins do not cover",
+       [](platform::MemorySaveStore& s) { SaveInt(s, "coin", 300); },
+       [](engine::World& w) {
+         OpenTab(w, 1);
+         TapRunner(w, 6);
+         if (game::ChibiSelector* selector = game::ChibiSelector::Instance()) Click(selector->OpenButton);
+       },
+       40, true},
+      {"home-cards", "the home screen's CARDS tab: some grades won",
+       [](platform::MemorySaveStore& s) {
+         for (const char* key : {"card_01_meadow_low", "card_01_meadow_middle", "card_01_meadow_high",
+                                 "card_01_meadow_premium", "card_02_beach_low", "card_02_beach_middle"})
+           Unlock(s, key);
+       },
+       [](engine::World& w) { OpenTab(w, 2); }, 30, true},
+      {"home-card", "the CARDS tab's viewer: a won grade tapped",
+       [](platform::MemorySaveStore& s) { Unlock(s, "card_01_meadow_middle"); },
+       [](engine::World& w) {
+         OpenTab(w, 2);
+         if (engine::GameObject* row = w.Find("Slot_CardData"))
+           if (engine::Transform* slot = row->transform().GetChild(2))  // after the label: low, then middle
+             if (auto* button = slot->gameObject().GetComponent<engine::ui::Button>()) button->Click();
+       },
+       20, true},
   };
   return screens;
 }

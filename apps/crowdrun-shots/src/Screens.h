@@ -1,6 +1,7 @@
 #pragma once
 // The screens crowdrun-shots can show: for each, the save it starts from and what a player would
-// have tapped to get there.
+// have tapped to get there. The run's screens start at the game scene's start screen, the home
+// screen's at the home screen.
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ struct Screen {
   /// Gets from the loaded start screen to the screen; the frames after it let animations settle.
   void (*drive)(engine::World& world);
   int settleFrames;
+  /// Starts on the home screen instead of a run's start screen.
+  bool home = false;
 };
 
 const std::vector<Screen>& Screens();

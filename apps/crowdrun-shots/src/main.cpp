@@ -1,6 +1,6 @@
 // crowdrun-shots: renders one screen of the game offscreen and writes it to a PNG.
 //
-//   crowdrun-shots SCREEN OUT.png [--size WxH] [--assets DIR]
+//   crowdrun-shots SCREEN OUT.png [--size WxH] [--assets DIR] [--notch]
 //   crowdrun-shots --list
 //
 // The game's own scenes on a save prepared for the screen (in memory: nothing on disk changes),
@@ -12,6 +12,7 @@
 
 #include "Screens.h"
 #include "content/scenes/GameScene.h"
+#include "content/scenes/HomeScene.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/stage/BeatTrackManager.h"
@@ -26,7 +27,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: crowdrun-shots SCREEN OUT.png [--size WxH] [--assets DIR]\n       crowdrun-shots --list\n");
+  std::fprintf(stderr, "usage: crowdrun-shots SCREEN OUT.png [--size WxH] [--assets DIR] [--notch]\n       crowdrun-shots --list\n");
   return 2;
 }
 
@@ -35,6 +36,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string assets = CROWDRUN_DEFAULT_ASSETS, screenName, out;
   int width = 540, height = 960;
+  bool notch = false;  // a phone's notch at the top and home bar at the bottom
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--list") {
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 || width > 4096 ||
           height > 4096)
         return Usage();
+    } else if (a == "--notch") {
+      notch = true;
     } else if (a == "--assets" && i + 1 < argc) {
       assets = argv[++i];
     } else if (screenName.empty()) {
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
   window.hidden = true;
   window.vsync = false;
   window.allowOpenUrl = false;
+  window.notch = notch;
   if (!host->Open(window)) {
     engine::Log::Error("crowdrun-shots: no window with an OpenGL ES 3.0 context could be opened");
     return 1;
@@ -88,14 +93,21 @@ int main(int argc, char** argv) {
   host->PollEvents(world);
 
   content::RegisterGameScenes(world);
-  content::BootGame(world);
-  // The stage builder lays the road out once the track pool has filled itself.
-  for (int i = 0; i < 2000; ++i) {
-    const auto* builder = world.FindObjectOfType<game::BeatTrackManager>(true);
-    if (builder && builder->hasSpawned()) break;
-    world.RunFrames(1);
+  if (screen->home) {
+    // The first scene's services, then the home screen, as the game reaches it.
+    world.LoadSceneImmediately(content::kLoadingSceneName);
+    world.LoadSceneImmediately(content::kHomeSceneName);
+    world.RunFrames(20);
+  } else {
+    content::BootGame(world);
+    // The stage builder lays the road out once the track pool has filled itself.
+    for (int i = 0; i < 2000; ++i) {
+      const auto* builder = world.FindObjectOfType<game::BeatTrackManager>(true);
+      if (builder && builder->hasSpawned()) break;
+      world.RunFrames(1);
+    }
+    world.RunFrames(20);
   }
-  world.RunFrames(20);
   screen->drive(world);
   world.RunFrames(screen->settleFrames);
 
