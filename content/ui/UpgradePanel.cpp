@@ -13,9 +13,7 @@ using engine::Vector2;
 using namespace uikit;
 
 constexpr Vector2 kRowSize{500, 350};
-// Centre, from the bottom edge: above the bottom ad banner (169 canvas units high), which would
-// otherwise cover the buy buttons.
-constexpr float kRowY = 215 + 170;
+constexpr float kRowY = 215;  // centre, from the bottom edge
 
 UpgradeRowWidgets Row(engine::World& world, GameObject& menu, const char* name, game::UpgradeRow::Kind kind, float x,
                       const char* title, const char* icon) {
