@@ -6,7 +6,9 @@ namespace content {
 
 void AttachInterstitialToContinueButton(engine::ui::Button& continueButton) {
   engine::GameObject& o = continueButton.gameObject();
-  if (!o.GetComponent<game::AddAdToAllButtons>()) o.AddComponent<game::AddAdToAllButtons>();
+  auto* ads = o.GetComponent<game::AddAdToAllButtons>();
+  if (!ads) ads = &o.AddComponent<game::AddAdToAllButtons>();
+  ads->onlyAfterInterstitialTimer = true;
 }
 
 void MarkRewardedAdButton(engine::ui::Button& rewardedButton) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui/AdButtons.h"
 #include "content/ui/UiKit.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/UIManager.h"
@@ -88,6 +89,7 @@ void DiedPanel(engine::World& world, GameObject& canvas, Hud& hud, game::UIManag
   GameObject& retry = Node(world, card.transform(), "RetryButton", {0.5f, 0.0f}, {0, 150}, {520, 195});
   Picture(world, retry, "art/ui/button_pill_orange");
   hud.retryButton = &retry.AddComponent<ui::Button>();
+  AttachInterstitialToContinueButton(*hud.retryButton);
   GameObject& caption = world.CreateGameObject("Caption", retry.transform());
   Rect(caption, {0, 0}, {1, 1}, {0, 18}, {0, -40});
   Label(caption, "RETRY", 80);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui/AdButtons.h"
 #include "content/ui/UiKit.h"
 #include "game/flow/BonusChibiOffer.h"
 #include "game/flow/CelebrationBurst.h"
@@ -71,9 +72,11 @@ void CardPage(engine::World& world, GameObject& panel, game::CompletedPanel& com
   picture.preserveAspect = true;
   picture.raycastTarget = false;
   completed.completedIllustation = Ref<ui::Image>(picture);
-  completed.nextLevelButton_Illustration = Ref<ui::Button>(
+  ui::Button& next =
       *Pill(world, page.transform(), "nextLevelButton_Illustration", "green", {0.5f, 0}, {0, 230}, {520, 180}, "CONTINUE", 70)
-           .button);
+           .button;
+  AttachInterstitialToContinueButton(next);
+  completed.nextLevelButton_Illustration = Ref<ui::Button>(next);
   GameObject& gems = Pile(world, page, "pileOfJewelries", {0, -480}, "art/items/gem", 8, 90);
   rewards.pileOfJewelries = Ref<GameObject>(gems);
   rewards.destinationJewelries = Ref<ui::RectTransform>(card.GetComponent<ui::RectTransform>());
@@ -116,10 +119,11 @@ void CharacterPage(engine::World& world, GameObject& panel, game::CompletedPanel
 
   PillButton next = Pill(world, page.transform(), "nextLevelButton_Chibi", "green", {0.5f, 0}, {0, 250}, {520, 180}, "NEXT", 70);
   next.object->SetActive(false);
+  AttachInterstitialToContinueButton(*next.button);
   completed.nextLevelButton_Chibi = Ref<ui::Button>(*next.button);
   PillButton claim = Pill(world, page.transform(), "chibiClaimADButton", "blue", {0.5f, 0}, {0, 300}, {560, 180}, "CLAIM",
                           70, "art/ui/icons/icon_video_ad");
-  claim.object->tag = "Adbutton";
+  MarkRewardedAdButton(*claim.button);
   claim.object->SetActive(false);
   completed.chibiClaimADButton = Ref<ui::Button>(*claim.button);
   completed.chibiClaimNoThanksButton = Ref<ui::Button>(NoThanks(world, page, 150));
@@ -147,7 +151,7 @@ game::PremiumOffer& PremiumPanel(engine::World& world, GameObject& canvas, GameO
   offer.premiumImage = Ref<ui::Image>(picture);
   PillButton take = Pill(world, panel.transform(), "premiumADButton", "blue", {0.5f, 0}, {0, 330}, {560, 180}, "GET IT",
                          70, "art/ui/icons/icon_video_ad");
-  take.object->tag = "Adbutton";
+  MarkRewardedAdButton(*take.button);
   offer.premiumADButton = Ref<ui::Button>(*take.button);
   offer.premiumNoThanksButton = Ref<ui::Button>(NoThanks(world, panel, 170));
   offer.particle = Ref<GameObject>(celebration);
@@ -171,7 +175,7 @@ game::BonusChibiOffer& BonusPanel(engine::World& world, GameObject& canvas) {
   Label(plus, "+50", 150, kGold);
   PillButton take = Pill(world, panel.transform(), "bonusChibiADButton", "blue", {0.5f, 0}, {0, 330}, {560, 180}, "GET +50",
                          70, "art/ui/icons/icon_video_ad");
-  take.object->tag = "Adbutton";
+  MarkRewardedAdButton(*take.button);
   offer.bonusChibiADButton = Ref<ui::Button>(*take.button);
   offer.bonusChibiNoThanksButton = Ref<ui::Button>(NoThanks(world, panel, 170));
   panel.SetActive(false);

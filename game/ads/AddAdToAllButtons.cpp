@@ -12,15 +12,22 @@ void AddAdToAllButtons::Start() {
   for (engine::ui::Button* button : found) {
     buttons.emplace_back(button);
     if (button->gameObject().CompareTag(kAdButtonTag)) continue;
-    button->onClick.AddListener([] {
-      // The manager that exists when the button is pressed.
-      if (AdsManager* ads = AdsManager::Instance()) {
-        ads->ShowInterstitialAd();
-      } else {
-        engine::Log::Warning("AddAdToAllButtons: no AdsManager, no interstitial");
-      }
-    });
+    button->onClick.AddPersistentListener(*this, &AddAdToAllButtons::AskForInterstitial);
   }
+}
+
+void AddAdToAllButtons::AskForInterstitial() {
+  // The manager that exists when the button is pressed.
+  AdsManager* ads = AdsManager::Instance();
+  if (!ads) {
+    engine::Log::Warning("AddAdToAllButtons: no AdsManager, no interstitial");
+    return;
+  }
+  if (onlyAfterInterstitialTimer && !ads->FlagInterstitial()) {
+    engine::Log::Info("AddAdToAllButtons: the last full-screen ad was less than 30 s ago, no interstitial");
+    return;
+  }
+  ads->ShowInterstitialAd();
 }
 
 }  // namespace game

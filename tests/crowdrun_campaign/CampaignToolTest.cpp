@@ -108,3 +108,39 @@ TEST(CampaignTool, WithWatchAdsTheBonusCrowdAndTheUpgradesAreWatchedForAndTheRep
   EXPECT_EQ(report["ads_watched"].get<int>(), report["runs"][0]["ads_watched"].get<int>() + report["runs"][1]["ads_watched"].get<int>());
   EXPECT_EQ(play(), report) << "the same arguments give the same campaign";
 }
+
+TEST(CampaignTool, TheServiceFlagsReachTheAdNetworkAndTheConnection) {
+  const std::string common = "--campaign 1 --stage 3 --bot greedy --watch-ads --json ";
+  auto play = [&](const std::string& flags) {
+    Folder save;
+    int code = -1;
+    nlohmann::json report = Campaign(common + flags + " --save-dir " + save.path.string(), &code);
+    EXPECT_EQ(code, 0) << flags;
+    return report;
+  };
+  const nlohmann::json watched = play("");
+  ASSERT_TRUE(watched.is_object());
+  EXPECT_GE(watched["ad_rewards"].get<int>(), 1) << "the reference: watched ads pay";
+  EXPECT_EQ(watched["ad_rewards"], watched["ads_watched"]);
+
+  // No rewarded fill: nothing to watch, nothing paid; the run itself goes on.
+  const nlohmann::json unfilled = play("--ad-fill rewarded=0");
+  ASSERT_TRUE(unfilled.is_object());
+  EXPECT_EQ(unfilled["ads_watched"], 0);
+  EXPECT_EQ(unfilled["ad_rewards"], 0);
+  EXPECT_EQ(unfilled["runs"][0]["result"], "complete");
+  for (const auto& u : unfilled["runs"][0]["upgrades"]) EXPECT_FALSE(u.get<std::string>().ends_with("+ad"));
+
+  // Watched to the end but never earned, callbacks from a worker thread: shown, none paid.
+  const nlohmann::json unearned = play("--ad-not-earned --ad-worker-thread");
+  ASSERT_TRUE(unearned.is_object());
+  EXPECT_GE(unearned["ads_watched"].get<int>(), 1);
+  EXPECT_EQ(unearned["ad_rewards"], 0);
+  for (const auto& u : unearned["runs"][0]["upgrades"]) EXPECT_FALSE(u.get<std::string>().ends_with("+ad"));
+
+  // Offline the road stands still under the connection alert: the run runs out of time.
+  const nlohmann::json offline = play("--offline --max-seconds 20");
+  ASSERT_TRUE(offline.is_object());
+  EXPECT_EQ(offline["runs"][0]["result"], "timeout");
+  EXPECT_EQ(offline["runs"][0]["stage_after"], 3);
+}

@@ -60,3 +60,41 @@ TEST(SimArgs, TheUsageListsEveryFlagOfTheTable) {
     EXPECT_NE(usage.find(std::string(f.name)), std::string::npos) << f.name;
   }
 }
+
+TEST(SimArgs, TheServiceFlagsAreTheGamesAndTheSimulatorsAdsStillCloseThemselves) {
+  sim::SimOptions defaults;
+  std::string error;
+  ASSERT_TRUE(Parse({"--seed", "7"}, defaults, error)) << error;
+  EXPECT_EQ(defaults.services.ads.autoCloseFrames, sim::kAdCloseFrames) << "no one closes an ad in the simulator";
+  EXPECT_EQ(defaults.services.reachability.mode, platform::ReachabilitySettings::Mode::ForceOnline)
+      << "the machine's own network does not decide a run";
+  EXPECT_EQ(sim::ResolvedServices(defaults).ads.seed, 7u) << "the ad network follows --seed unless --ad-seed is given";
+
+  sim::SimOptions o;
+  ASSERT_TRUE(Parse({"--campaign", "3", "--ad-fill", "rewarded=0", "--ad-not-earned", "--ad-worker-thread", "--offline",
+                     "--ad-autoclose-frames=90", "--ad-seed", "5"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.campaign, 3);
+  EXPECT_EQ(o.services.ads.fill(engine::AdFormat::Rewarded), 0.0f);
+  EXPECT_EQ(o.services.ads.fill(engine::AdFormat::Interstitial), 1.0f);
+  EXPECT_TRUE(o.services.ads.notEarned);
+  EXPECT_TRUE(o.services.ads.workerThread);
+  EXPECT_EQ(o.services.ads.autoCloseFrames, 90);
+  EXPECT_EQ(sim::ResolvedServices(o).ads.seed, 5u);
+  EXPECT_EQ(o.services.reachability.mode, platform::ReachabilitySettings::Mode::ForceOffline);
+
+  const std::vector<std::vector<const char*>> bad = {
+      {"--ad-fill", "rewarded=2"}, {"--ad-fill", "video=1"}, {"--ad-latency"}, {"--ad-not-earned=1"},
+      {"--ad-autoclose-frames", "0"}, {"--ad-bogus"},       {"--consent-region", "mars"},
+      {"--consent-region", "eea"},
+  };
+  for (const auto& args : bad) {
+    sim::SimOptions b;
+    EXPECT_FALSE(Parse(args, b, error)) << args[0];
+    const std::string flag(std::string_view(args[0]).substr(0, std::string_view(args[0]).find('=')));
+    EXPECT_NE(error.find(flag), std::string::npos) << "names the flag: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+  EXPECT_NE(sim::UsageText().find("--ad-fill"), std::string::npos) << "--help lists the service flags";
+}

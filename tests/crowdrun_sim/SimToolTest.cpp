@@ -112,7 +112,9 @@ TEST(SimTool, BadArgumentsAndUnreadableLevelFilesExitTwoWithOneLine) {
   std::ofstream(notJson) << "{ levels: ";
   for (const std::string& args : {std::string("--bot clever"), std::string("--stage"), std::string("--runs -2"),
                                   std::string("--levels /no/such/file.json"), "--levels " + notJson,
-                                  "--levels " + TempDir().string()}) {
+                                  "--levels " + TempDir().string(), std::string("--ad-fill rewarded=x"),
+                                  std::string("--ad-autoclose-frames 0"), std::string("--offline=yes"),
+                                  std::string("--review maybe")}) {
     const Result r = RunSim(args);
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_TRUE(r.out.empty()) << args;

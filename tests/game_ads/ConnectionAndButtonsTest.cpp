@@ -155,6 +155,8 @@ TEST_F(ButtonsTest, ContentAttachesTheInterstitialToAContinueButtonOnly) {
   game.world->FindObjectsOfType(attached, true);
   EXPECT_EQ(attached.size(), 1u);
   EXPECT_EQ(claim.gameObject().tag, "Adbutton");
+  // A continue button asks once the 30-second interstitial timer has run out.
+  ASSERT_TRUE(game.StepUntil([&] { return game.manager().FlagInterstitial(); }, 60 * 31));
   ReadyInterstitial();
 
   LogCapture log;

@@ -51,6 +51,7 @@ std::string CampaignJson(const SimOptions& options, const std::vector<CampaignRu
     if (!r.characterSettled.empty())
       run["character_settled"] = {{"name", r.characterSettled}, {"claimed", r.characterClaimed}};
     run["ads_watched"] = r.adsWatched;
+    run["ad_rewards"] = r.adRewards;
     run["road_coins"] = r.roadCoins;
     run["allocs_per_frame_max"] = r.allocsPerFrameMax;
     run["allocs_end_of_run_max"] = r.allocsEndOfRunMax;
@@ -67,6 +68,7 @@ std::string CampaignJson(const SimOptions& options, const std::vector<CampaignRu
   report["income_level"] = totals.incomeLevel;
   report["characters_unlocked"] = totals.charactersUnlocked;
   report["ads_watched"] = totals.adsWatched;
+  report["ad_rewards"] = totals.adRewards;
   return report.dump() + "\n";
 }
 
@@ -95,9 +97,9 @@ std::string CampaignTable(const SimOptions& options, const std::vector<CampaignR
     }
     out += '\n';
   }
-  std::snprintf(line, sizeof line, "final stage %d, coins %d, team size %d, income level %d, characters unlocked %d, ads watched %d\n",
+  std::snprintf(line, sizeof line, "final stage %d, coins %d, team size %d, income level %d, characters unlocked %d, ads watched %d, rewards paid %d\n",
                 totals.finalStage, totals.coins, totals.teamSizeLevel, totals.incomeLevel, totals.charactersUnlocked,
-                totals.adsWatched);
+                totals.adsWatched, totals.adRewards);
   out += line;
   return out;
 }

@@ -32,7 +32,7 @@
 #include "game/stage/Coin.h"
 #include "game/stage/TrackObjectPool.h"
 #include "save/SqliteSaveStore.h"
-#include "services/HouseAdNetwork.h"
+#include "services/LocalServices.h"
 
 namespace sim {
 
@@ -40,10 +40,6 @@ namespace {
 
 namespace ui = engine::ui;
 
-// A rewarded ad of the stand-in plays 5 s before it can be closed; the bot's "player" closes it
-// a little after that. Interstitials close themselves just the same.
-constexpr float kAdCountdownSeconds = 5.0f;
-constexpr int kAdCloseFrames = 330;
 // The grade chain, the premium offer's wait and the card's flight end well within this.
 constexpr float kEndScreensSeconds = 12.0f;
 
@@ -72,9 +68,9 @@ CampaignSession::CampaignSession(const SimOptions& options, std::filesystem::pat
 }
 
 CampaignSession::~CampaignSession() {
-  // The ad network hooks into the world: the world forgets it before it goes, and it goes first.
-  if (world_) world_->ads = nullptr;
-  ads_.reset();
+  // The stand-ins hook into the world: they detach themselves and go first.
+  ads_ = nullptr;
+  services_.reset();
   world_.reset();
   ledger_.reset();
   store_.reset();
@@ -97,12 +93,11 @@ void CampaignSession::Boot() {
   w.input.screenSize = {1080, 1920};
   w.input.safeArea = {0, 0, 1080, 1920};
   engine::Random::InitState(options_.seed);
-  platform::AdsStandInSettings ads;
-  ads.rewardedCountdownSeconds = kAdCountdownSeconds;
-  ads.autoCloseFrames = kAdCloseFrames;
-  ads.seed = options_.seed;
-  ads_ = std::make_unique<platform::HouseAdNetwork>(w, ads);
-  w.ads = ads_.get();
+  services_ = std::make_unique<platform::LocalServices>(w, ResolvedServices(options_), w.saveStore);
+  // No consent stand-in here: with consent the game loads its bottom banner, which today covers
+  // the upgrade rows' buy buttons, and the bot could buy nothing (the --consent-* flags are refused).
+  w.consent = nullptr;
+  ads_ = &services_->ads;
   // Only the starting stage may be set from outside; from then on the game decides.
   if (options_.stage) w.saveStore->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}));
   if (options_.units) w.saveStore->Save(game::KeyStore::TeamSizeKey, engine::SaveValue(int32_t{*options_.units}));
@@ -135,8 +130,14 @@ bool CampaignSession::Tap(ui::Button* button) {
   if (!button->gameObject().activeInHierarchy() || !button->IsInteractable()) return false;
   auto* rect = button->GetComponent<ui::RectTransform>();
   if (!rect) return false;
-  const engine::Vector2 at = rect->ScreenRect().center();
-  if (world_->Service<ui::EventSystem>().ButtonAt(at) != button) {
+  // Its middle, or where a player would put a finger when something (the banner) covers that:
+  // the first point of a grid over the button that reaches it.
+  const engine::Rect r = rect->ScreenRect();
+  ui::EventSystem& events = world_->Service<ui::EventSystem>();
+  engine::Vector2 at = r.center();
+  for (int k = 0; k < 25 && events.ButtonAt(at) != button; ++k)
+    at = {r.x + r.width * (0.1f + 0.2f * static_cast<float>(k % 5)), r.y + r.height * (0.1f + 0.2f * static_cast<float>(k / 5))};
+  if (events.ButtonAt(at) != button) {
     engine::Log::Warning("crowdrun-sim: " + button->name() + " is covered, the bot cannot tap it");
     return false;
   }
@@ -160,6 +161,12 @@ bool CampaignSession::WatchAdFor(ui::Button* button, CampaignRun& run) {
   world_->RunFrames(3);  // the reward is paid on the main thread a frame later
   ++run.adsWatched;
   ++adsWatched_;
+  // The button registered its reward just before the show; a paid reward leaves the list empty,
+  // an unearned one stays registered.
+  if (game::AdsManager::OnRewardAdComplete.empty()) {
+    ++run.adRewards;
+    ++adRewards_;
+  }
   return true;
 }
 
@@ -231,7 +238,7 @@ void CampaignSession::PlayTheRoad(CampaignRun& run) {
   world_->RunFrames(1);
   if (!state.State) engine::Log::Warning("crowdrun-sim: the tap did not start the run");
 
-  const double start = world_->time.time;
+  long frames = 0;
   bool finishSeen = false;
   bool ended = false;  // the run's end has begun: its frames count apart from the road's
   for (;;) {
@@ -243,7 +250,8 @@ void CampaignSession::PlayTheRoad(CampaignRun& run) {
       run.result = RunResult::Complete;
       break;
     }
-    if (world_->time.time - start > options_.maxSeconds) {
+    // Frames, not game time: a game frozen offline (--offline) still runs out of time.
+    if (static_cast<double>(frames++) * kStep > options_.maxSeconds) {
       run.result = RunResult::Timeout;
       break;
     }
@@ -381,6 +389,7 @@ CampaignTotals CampaignSession::Totals() {
       for (const game::ChibiData& c : crowd->chibiTable->ChibiDatas()) totals.charactersUnlocked += c.isUnlocked ? 1 : 0;
   }
   totals.adsWatched = adsWatched_;
+  totals.adRewards = adRewards_;
   return totals;
 }
 

@@ -3,7 +3,8 @@
 // Nothing decides the stage but the game: the bot taps the start control, the panels' continue,
 // claim and decline buttons, and the upgrade rows by the rule in CampaignRules.h; the scene reloads
 // itself through the panels. The ad manager runs on the house-ad network stand-in (ads close
-// themselves once watched); rewarded ads are watched only with --watch-ads.
+// themselves once watched); rewarded ads are watched only with --watch-ads. The service flags
+// set the stand-ins (SimServiceDefaults in SimArgs.h).
 
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 
 namespace platform {
 class HouseAdNetwork;
+class LocalServices;
 class SqliteSaveStore;
 }  // namespace platform
 
@@ -51,6 +53,7 @@ struct CampaignRun {
   std::string characterSettled;    ///< the runner a full bar settled in this run ("" for none)
   bool characterClaimed = false;   ///< ... and whether it was claimed (unlocked) rather than declined
   int adsWatched = 0;              ///< rewarded ads watched to their end in this run
+  int adRewards = 0;               ///< ... and of those, the ones whose reward the game paid
   int roadCoins = 0;               ///< coins laid on the run's road: no run banks more
   // The process as the start screen of this run found it, for a soak: memory and the pools after
   // the previous run's road went back.
@@ -72,6 +75,7 @@ struct CampaignTotals {
   int incomeLevel = 0;
   int charactersUnlocked = 0;
   int adsWatched = 0;
+  int adRewards = 0;
 };
 
 class CampaignSession {
@@ -107,11 +111,13 @@ class CampaignSession {
   std::unique_ptr<platform::SqliteSaveStore> store_;
   std::unique_ptr<SaveLedger> ledger_;  // --ledger: in front of the store
   std::unique_ptr<engine::World> world_;
-  std::unique_ptr<platform::HouseAdNetwork> ads_;  // destroyed before the world
+  std::unique_ptr<platform::LocalServices> services_;  // destroyed before the world
+  platform::HouseAdNetwork* ads_ = nullptr;            // services_->ads
   Fingers fingers_;
   SteeringBot* bot_ = nullptr;
   int runsPlayed_ = 0;
   int adsWatched_ = 0;
+  int adRewards_ = 0;
 };
 
 }  // namespace sim

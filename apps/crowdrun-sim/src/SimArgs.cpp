@@ -1,66 +1,14 @@
 #include "SimArgs.h"
 
-#include <charconv>
-#include <cmath>
 #include <limits>
+
+#include "cli/FlagTable.h"
 
 namespace sim {
 
 namespace {
 
-// An argument as an error line quotes it: control characters (a newline would break the one-line
-// promise) written as \n, \t or \xNN.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (u < 0x20 || u == 0x7f) {
-      static const char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-  return out;
-}
-
-std::optional<int64_t> ParseInteger(std::string_view text) {
-  int64_t value = 0;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
-  return value;
-}
-
-std::optional<float> ParseFloat(std::string_view text) {
-  float value = 0.0f;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end || begin == end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// A whole number in [lo, hi] into `out`, or the error text for `flag`.
-template <class T>
-std::string StoreInteger(std::string_view flag, std::string_view text, int64_t lo, int64_t hi, T& out) {
-  const auto v = ParseInteger(text);
-  if (!v || *v < lo || *v > hi)
-    return std::string(flag) + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-           ", not " + Quoted(text);
-  out = static_cast<T>(*v);
-  return {};
-}
+using cli::Quoted;
 
 // Generous bounds that keep every later sum in range: a team beyond the pool's ceiling is the
 // pool's business (it warns and grows), not a usage error.
@@ -75,14 +23,14 @@ const std::vector<SimFlag>& SimFlags() {
       {"--stage", true, "N",
        [](std::string_view v, SimOptions& o) {
          int32_t stage = 0;
-         std::string e = StoreInteger("--stage", v, 1, kMaxStage, stage);
+         std::string e = cli::WholeNumber("--stage", v, 1, kMaxStage, stage);
          if (e.empty()) o.stage = stage;
          return e;
        }},
-      {"--runs", true, "K", [](std::string_view v, SimOptions& o) { return StoreInteger("--runs", v, 1, kMaxRuns, o.runs); }},
+      {"--runs", true, "K", [](std::string_view v, SimOptions& o) { return cli::WholeNumber("--runs", v, 1, kMaxRuns, o.runs); }},
       {"--seed", true, "S",
        [](std::string_view v, SimOptions& o) {
-         return StoreInteger("--seed", v, 0, std::numeric_limits<int64_t>::max(), o.seed);
+         return cli::WholeNumber("--seed", v, 0, std::numeric_limits<int64_t>::max(), o.seed);
        }},
       {"--bot", true, "none|greedy|random",
        [](std::string_view v, SimOptions& o) -> std::string {
@@ -112,13 +60,13 @@ const std::vector<SimFlag>& SimFlags() {
       {"--units", true, "N",
        [](std::string_view v, SimOptions& o) {
          int32_t units = 0;
-         std::string e = StoreInteger("--units", v, 1, kMaxUnits, units);
+         std::string e = cli::WholeNumber("--units", v, 1, kMaxUnits, units);
          if (e.empty()) o.units = units;
          return e;
        }},
       {"--max-seconds", true, "T",
        [](std::string_view v, SimOptions& o) -> std::string {
-         const auto t = ParseFloat(v);
+         const auto t = cli::Number<float>(v);
          if (!t || *t <= 0.0f || *t > 86400.0f)
            return "--max-seconds wants a number of seconds above 0 (at most 86400), not " + Quoted(v);
          o.maxSeconds = *t;
@@ -132,7 +80,7 @@ const std::vector<SimFlag>& SimFlags() {
          return {};
        }},
       {"--campaign", true, "K",
-       [](std::string_view v, SimOptions& o) { return StoreInteger("--campaign", v, 1, kMaxRuns, o.campaign); }},
+       [](std::string_view v, SimOptions& o) { return cli::WholeNumber("--campaign", v, 1, kMaxRuns, o.campaign); }},
       {"--ledger", true, "FILE",
        [](std::string_view v, SimOptions& o) -> std::string {
          if (v.empty()) return "--ledger wants a file name";
@@ -146,43 +94,48 @@ const std::vector<SimFlag>& SimFlags() {
   return flags;
 }
 
+platform::ServiceSettings SimServiceDefaults() {
+  platform::ServiceSettings services;
+  services.ads.rewardedCountdownSeconds = 5.0f;
+  services.ads.autoCloseFrames = kAdCloseFrames;
+  services.ads.seed = kAdSeedFromRun;
+  services.consent.autoAnswer = true;
+  services.review.autoCloseFrames = kAdCloseFrames;
+  services.reachability.mode = platform::ReachabilitySettings::Mode::ForceOnline;
+  return services;
+}
+
+platform::ServiceSettings ResolvedServices(const SimOptions& options) {
+  platform::ServiceSettings services = options.services;
+  if (services.ads.seed == kAdSeedFromRun) services.ads.seed = options.seed;
+  return services;
+}
+
 bool ParseSimArgs(std::span<const char* const> args, SimOptions& options, std::string& error) {
   const std::vector<SimFlag>& flags = SimFlags();
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (arg == "-h") arg = "--help";
-    // "--flag=value" and "--flag value" both work.
-    std::string_view name = arg;
-    std::optional<std::string_view> inlineValue;
-    if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      inlineValue = arg.substr(eq + 1);
-    }
-    const SimFlag* flag = nullptr;
-    for (const SimFlag& f : flags)
-      if (f.name == name) flag = &f;
-    if (!flag) {
-      error = "unknown argument " + Quoted(arg);
+  auto other = [&](std::span<const char* const> a, size_t& i, std::string& e) {
+    const std::string_view arg = a[i] ? a[i] : "";
+    int at = static_cast<int>(i);
+    const bool took = platform::ParseServiceFlag(static_cast<int>(a.size()), a.data(), at, options.services, e);
+    i = static_cast<size_t>(at);
+    e = cli::Printable(e);
+    // The sessions build no consent stand-in (SimSession.cpp): its flags would do nothing.
+    if (took && arg.starts_with("--consent-")) {
+      e = std::string(cli::Split(arg).name) + ": the simulator runs without the consent stand-in";
       return false;
     }
-    std::string_view value;
-    if (flag->takesValue) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        error = std::string(flag->name) + " needs a value";
-        return false;
-      }
-    } else if (inlineValue) {
-      error = std::string(flag->name) + " takes no value";
-      return false;
-    }
-    if (std::string e = flag->store(value, options); !e.empty()) {
-      error = std::move(e);
-      return false;
-    }
+    return took;
+  };
+  auto store = [&](const SimFlag& flag, std::string_view value) { return flag.store(value, options); };
+  // "-h" is the short form of the table's --help.
+  std::vector<const char*> spelled(args.begin(), args.end());
+  for (const char*& a : spelled)
+    if (a && std::string_view(a) == "-h") a = "--help";
+  if (!cli::Walk(std::span<const SimFlag>(flags), spelled, 0, other, store, error)) return false;
+  // The simulator has no one to close an ad: a shown ad must close itself.
+  if (options.services.ads.autoCloseFrames < 1) {
+    error = "--ad-autoclose-frames: the simulator needs a whole number of frames from 1";
+    return false;
   }
   return true;
 }
@@ -199,7 +152,12 @@ std::string UsageText() {
     }
     text += ']';
   }
-  text += "\nexit: 0 when the runs ran, 2 for a bad argument or an unreadable level file, 1 when the save folder"
+  text += " [service stand-in flags]\n";
+  text += platform::ServiceFlagsUsage();
+  text += "in the simulator ads close themselves after " + std::to_string(kAdCloseFrames) +
+          " frames unless --ad-autoclose-frames says otherwise, the review card answers itself, the internet\n"
+          "is up unless --offline is given, and there is no consent stand-in (no --consent-* flags)\n";
+  text += "exit: 0 when the runs ran, 2 for a bad argument or an unreadable level file, 1 when the save folder"
           " or the ledger cannot be written\n";
   return text;
 }

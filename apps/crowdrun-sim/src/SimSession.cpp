@@ -24,6 +24,7 @@
 #include "headless/HeadlessRunner.h"
 #include "headless/HeadlessHost.h"
 #include "save/SqliteSaveStore.h"
+#include "services/LocalServices.h"
 
 namespace sim {
 
@@ -80,6 +81,7 @@ SimSession::SimSession(const SimOptions& options, std::filesystem::path saveDir,
 }
 
 SimSession::~SimSession() {
+  services_.reset();  // detaches itself from the world, which must still be there
   world_.reset();
   store_.reset();
   engine::Log::SetSink({});
@@ -94,6 +96,10 @@ void SimSession::Boot() {
   if (levelsText_) w.resources.RegisterText(game::BeatTrackManager::kLevelResource, *levelsText_);
   w.time.fixedStep = kStep;
   host_.Attach(w);
+  services_ = std::make_unique<platform::LocalServices>(w, ResolvedServices(options_), w.saveStore);
+  // No consent stand-in here: with consent the game loads its bottom banner, which today covers
+  // the upgrade rows' buy buttons, and the bot could buy nothing (the --consent-* flags are refused).
+  w.consent = nullptr;
   engine::Random::InitState(options_.seed);
   // The save is written before the scenes read it: the game state takes the stage at creation.
   if (options_.stage) store_->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}), store_->DefaultFile());
@@ -152,6 +158,9 @@ void SimSession::AttachBot() {
 
 void SimSession::TapToStart() {
   engine::Input& input = world_->input;
+  // The end of the last run may have shown an interstitial: it covers the start screen until it
+  // closes itself, as a player would wait it out.
+  for (int i = 0; i < 60 * 60 && services_->ads.showing(); ++i) world_->RunFrames(1);
   // The first attempts at stages 3 and 7 open with the store-review prompt: declined.
   if (engine::ui::Button* no = ReviewPromptNoButton(*world_)) {
     no->Click();
@@ -221,6 +230,8 @@ RunRecord SimSession::PlayRun() {
       return false;
     }
     const double elapsed = world_->time.time - startTime;
+    // The limit counts frames, not game time: a game frozen offline still runs out of it.
+    const double framesElapsed = record.frames * static_cast<double>(kStep);
     if (!state->Finish && crowd->ChibiCount.Value() <= 0 && !state->State) {
       record.result = RunResult::Failed;
       return false;
@@ -233,7 +244,7 @@ RunRecord SimSession::PlayRun() {
         return false;
       }
     }
-    if (elapsed > options_.maxSeconds) {
+    if (framesElapsed > options_.maxSeconds) {
       record.result = RunResult::Timeout;
       return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The simulator's game: the real scenes from content/ on a headless world with a fixed step, a
-// save folder of its own, and a bot at the controls. Plays runs of one stage and records each.
+// save folder of its own, the service stand-ins (set by the service flags), and a bot at the
+// controls. Plays runs of one stage and records each.
 
 #include <cstdint>
 #include <cstdint>
@@ -17,8 +18,9 @@
 #include "headless/HeadlessHost.h"
 
 namespace platform {
+class LocalServices;
 class SqliteSaveStore;
-}
+}  // namespace platform
 
 namespace sim {
 
@@ -50,6 +52,7 @@ class SimSession {
   std::unique_ptr<platform::SqliteSaveStore> store_;
   headless::HeadlessHost host_;  // a 1080×1920 screen, frames on demand
   std::unique_ptr<engine::World> world_;
+  std::unique_ptr<platform::LocalServices> services_;  // the ad, consent, review and reachability stand-ins
   Fingers fingers_;
   engine::Ref<SteeringBot> bot_;  // lives in the current game scene
   int runsPlayed_ = 0;

@@ -2,9 +2,10 @@
 //
 //   crowdrun-sim [--stage N] [--runs K] [--seed S] [--bot none|greedy|random] [--levels FILE]
 //                [--random-track] [--save-dir DIR] [--units N] [--max-seconds T] [--json]
-//                [--campaign K [--watch-ads] [--ledger FILE] [--rss]]
+//                [--campaign K [--watch-ads] [--ledger FILE] [--rss]] [service stand-in flags]
 //
-// The same scenes as the game, a fixed step of 1/60 s, no window. The same arguments give the same
+// The service stand-ins' flags are the game's own (--ad-fill, --ad-not-earned, --offline, ...);
+// ads here close themselves after a set number of frames. The same scenes as the game, a fixed step of 1/60 s, no window. The same arguments give the same
 // report except the frame times (and --rss). Exit 0 when the runs ran, 2 with a one-line error for
 // a bad argument or an unreadable level file, 1 with a one-line error when the save folder or the
 // ledger cannot be written; nothing is played or written then.

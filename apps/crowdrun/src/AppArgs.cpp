@@ -1,7 +1,7 @@
 #include "AppArgs.h"
 
-#include <charconv>
-#include <cmath>
+#include "cli/FlagTable.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,56 +13,9 @@ namespace {
 
 constexpr const char* kBots[] = {"greedy", "random"};
 
-template <class T>
-std::optional<T> Number(std::string_view text) {
-  T value{};
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  const auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (begin == end || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-// Text from the command line as an error line shows it: control characters (a newline would
-// break the one-line promise) written as \n, \t or \xNN.
-std::string Printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (u < 0x20 || u == 0x7f) {
-      static const char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = Printable(text);
-  quoted.insert(quoted.begin(), '"');
-  quoted += '"';
-  return quoted;
-}
-
-// A whole number in [lo, hi], or the error line for `flag`.
-std::string WholeNumber(std::string_view flag, std::string_view text, int64_t lo, int64_t hi, int64_t& out) {
-  const std::optional<int64_t> v = Number<int64_t>(text);
-  if (!v || *v < lo || *v > hi)
-    return std::string(flag) + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-           ", not " + Quoted(text);
-  out = *v;
-  return {};
-}
+using cli::Number;
+using cli::Printable;
+using cli::Quoted;
 
 bool OneOf(std::string_view value, std::span<const char* const> names) {
   for (const char* name : names)
@@ -77,13 +30,6 @@ struct Flag {
   std::string (*store)(std::string_view flag, std::string_view value, AppOptions& o);
 };
 
-std::string StoreInt(std::string_view flag, std::string_view v, int64_t lo, int64_t hi, int& out) {
-  int64_t n = 0;
-  std::string e = WholeNumber(flag, v, lo, hi, n);
-  if (e.empty()) out = static_cast<int>(n);
-  return e;
-}
-
 const Flag kFlags[] = {
     {"--assets", true,
      [](std::string_view f, std::string_view v, AppOptions& o) -> std::string {
@@ -97,7 +43,7 @@ const Flag kFlags[] = {
        o.screenshot = std::string(v);
        return {};
      }},
-    {"--frames", true, [](std::string_view f, std::string_view v, AppOptions& o) { return StoreInt(f, v, 1, 1000000, o.frames); }},
+    {"--frames", true, [](std::string_view f, std::string_view v, AppOptions& o) { return cli::WholeNumber(f, v, 1, 1000000, o.frames); }},
     {"--size", true,
      [](std::string_view f, std::string_view v, AppOptions& o) -> std::string {
        const size_t x = v.find('x');
@@ -111,22 +57,19 @@ const Flag kFlags[] = {
      }},
     {"--seed", true,
      [](std::string_view f, std::string_view v, AppOptions& o) {
-       int64_t n = 0;
-       std::string e = WholeNumber(f, v, 0, int64_t{1} << 62, n);
-       if (e.empty()) o.seed = static_cast<unsigned long long>(n);
-       return e;
+       return cli::WholeNumber(f, v, 0, int64_t{1} << 62, o.seed);
      }},
     {"--units", true,
      [](std::string_view f, std::string_view v, AppOptions& o) {
        int n = 0;
-       std::string e = StoreInt(f, v, 0, 100000, n);
+       std::string e = cli::WholeNumber(f, v, 0, 100000, n);
        if (e.empty()) o.units = n;
        return e;
      }},
     {"--stage", true,
      [](std::string_view f, std::string_view v, AppOptions& o) {
        int n = 0;
-       std::string e = StoreInt(f, v, 1, 1000000, n);
+       std::string e = cli::WholeNumber(f, v, 1, 1000000, n);
        if (e.empty()) o.stage = n;
        return e;
      }},
@@ -179,52 +122,18 @@ ArgsOutcome ParseAppArgs(std::span<const char* const> args, AppOptions& options,
   // The service stand-ins read their own flags from an argv of their own.
   std::vector<const char*> argv = {"crowdrun"};
   for (const char* a : args) argv.push_back(a ? a : "");
-  const int argc = static_cast<int>(argv.size());
   bool help = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[static_cast<size_t>(i)];
-    if (arg == "--help" || arg == "-h") {
-      help = true;
-      continue;
-    }
-    std::string serviceError;
-    if (platform::ParseServiceFlag(argc, argv.data(), i, options.services, serviceError)) continue;
-    if (!serviceError.empty()) {
-      error = Printable(serviceError);
-      return ArgsOutcome::Error;
-    }
-    std::string_view name = arg;
-    std::optional<std::string_view> inlineValue;
-    if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      inlineValue = arg.substr(eq + 1);
-    }
-    const Flag* flag = nullptr;
-    for (const Flag& f : kFlags)
-      if (f.name == name) flag = &f;
-    if (!flag) {
-      error = "unknown argument " + Quoted(arg) + " (see --help)";
-      return ArgsOutcome::Error;
-    }
-    std::string_view value;
-    if (flag->takesValue) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < argc) {
-        value = argv[static_cast<size_t>(++i)];
-      } else {
-        error = std::string(flag->name) + " needs a value";
-        return ArgsOutcome::Error;
-      }
-    } else if (inlineValue) {
-      error = std::string(flag->name) + " takes no value";
-      return ArgsOutcome::Error;
-    }
-    if (std::string e = flag->store(flag->name, value, options); !e.empty()) {
-      error = std::move(e);
-      return ArgsOutcome::Error;
-    }
-  }
+  auto other = [&](std::span<const char* const> a, size_t& i, std::string& e) {
+    const std::string_view arg = a[i];
+    if (arg == "--help" || arg == "-h") return help = true;
+    int at = static_cast<int>(i);
+    const bool took = platform::ParseServiceFlag(static_cast<int>(a.size()), a.data(), at, options.services, e);
+    i = static_cast<size_t>(at);
+    e = Printable(e);
+    return took;
+  };
+  auto store = [&](const Flag& flag, std::string_view value) { return flag.store(flag.name, value, options); };
+  if (!cli::Walk(std::span<const Flag>(kFlags), argv, 1, other, store, error, " (see --help)")) return ArgsOutcome::Error;
   return help ? ArgsOutcome::Help : ArgsOutcome::Run;
 }
 
