@@ -96,11 +96,14 @@ std::optional<std::string> ReadLevels(const std::string& path, std::string& erro
 }
 
 // A fresh folder under the system's temporary folder, removed when the simulator is done.
+// Made only when asked for: a run killed from outside (the kill test kills hundreds) cannot
+// remove it, so a run with its own save folder makes none.
 struct TempDir {
   std::filesystem::path path;
-  TempDir() {
+  bool Make() {
     std::string pattern = (std::filesystem::temp_directory_path() / "crowdrun-sim-XXXXXX").string();
     if (mkdtemp(pattern.data())) path = pattern;
+    return !path.empty();
   }
   ~TempDir() {
     std::error_code ec;
@@ -132,7 +135,7 @@ int main(int argc, char** argv) {
   TempDir temp;
   std::filesystem::path saveDir = options.saveDir;
   if (saveDir.empty()) {
-    if (temp.path.empty()) return UsageError("cannot create a temporary save folder");
+    if (!temp.Make()) return UsageError("cannot create a temporary save folder");
     saveDir = temp.path;
   } else if (!UsableSaveDir(saveDir, error)) {
     return FileError(error);
