@@ -3,14 +3,18 @@
 // folder each time, and checks the save after every kill.
 //
 // The child writes a ledger (--ledger): every save it makes, appended before the save reaches the
-// store. So after a kill the file must hold exactly the ledger's writes, all of them or all but
-// the last; and every state the writes pass through (each one a moment a kill could have left on
-// disk) is checked as well as the one the kill did leave:
+// store; writes the game groups into one unit follow a "group" line. So after a kill the file must
+// hold exactly the ledger's writes, all of them or all but the last single write or group; and
+// every state the writes pass through (each one a moment a kill could have left on disk) is
+// checked as well as the one the kill did leave:
 //   - the save opens, whole, with nothing set aside;
 //   - the stage never goes backwards;
 //   - coins never go below 0, and no run banks more coins than its road held;
+//   - a won stage and the run's coins reach the save together: no coins are banked on a road
+//     after its stage was saved (a kill in between would have lost them);
 //   - an upgrade level or a runner, once in the save, stays; the runner's price ("chibiOpen")
-//     never falls; the chosen runner is always an unlocked one;
+//     never falls, and rises exactly when a runner is unlocked and its price paid in the same
+//     write; the chosen runner is always an unlocked one;
 //   - without rewarded ads every upgrade level is paid for before it is saved;
 //   - every known key holds a value of its own type and range (no half-written value).
 //
@@ -78,10 +82,10 @@ struct Value {
 using SaveState = std::map<std::string, Value>;
 
 struct Entry {
-  enum class Kind { Save, Delete, Road } kind = Kind::Save;
+  enum class Kind { Save, Delete, Road, Group } kind = Kind::Save;
   std::string file, key;
   Value value;
-  int road = 0;  // Road: the coins laid on the run's road
+  int road = 0;  // Road: the coins laid on the run's road; Group: the number of writes it holds
 };
 
 std::string Unescaped(const std::string& text) {
@@ -125,6 +129,10 @@ std::vector<Entry> ReadLedger(const fs::path& path) {
     } else if (f.size() == 4 && f[0] == "road") {
       e.kind = Entry::Kind::Road;
       e.road = std::stoi(f[3]);
+    } else if (f.size() == 3 && f[0] == "group") {
+      e.kind = Entry::Kind::Group;
+      e.file = f[1];
+      e.road = std::stoi(f[2]);
     } else {
       ADD_FAILURE() << "ledger line not understood: " << line;
       continue;
@@ -197,6 +205,7 @@ struct Rules {
   bool adsWatched = false;           // this child may get upgrades and runners for ads
   int roadCoins = -1;                // coins on the current run's road; -1 before the first road
   int bankedOnRoad = 0;              // coins the save gained since that road was laid
+  bool stageWonOnRoad = false;       // the save's stage advanced since that road was laid
   int unpaidLevels = 0;              // coin-free children: levels saved minus coin payments saved
 };
 
@@ -241,16 +250,30 @@ void ExpectStep(Rules& rules, const SaveState& before, const SaveState& after, c
                      (Int(after, "incomeUpgrade").value_or(0) - Int(before, "incomeUpgrade").value_or(0));
   EXPECT_GE(levels, 0) << "an upgrade level went back";
   const int coinsBefore = Int(before, "coin").value_or(0), coinsAfter = Int(after, "coin").value_or(0);
+  const bool stageWon = Int(after, "stage").value_or(1) > Int(before, "stage").value_or(1);
   if (coinsAfter > coinsBefore) {
     rules.bankedOnRoad += coinsAfter - coinsBefore;
     EXPECT_GE(rules.roadCoins, 0) << "coins banked before any road was laid";
     EXPECT_LE(rules.bankedOnRoad, rules.roadCoins) << "a run banked more coins than its road held";
+    EXPECT_TRUE(stageWon || !rules.stageWonOnRoad)
+        << "the run's coins were banked after its stage was saved: a kill between the two loses them";
+  }
+  if (stageWon) rules.stageWonOnRoad = true;
+  // A runner bought with coins: the price paid, the runner unlocked and the next price raised
+  // land in one write, or none of them.
+  const int priceBefore = Int(before, "chibiOpen").value_or(1000), priceAfter = Int(after, "chibiOpen").value_or(1000);
+  int newlyUnlocked = 0;
+  for (size_t i = 1; i < rules.runners.size(); ++i)
+    newlyUnlocked += Unlocked(rules, after, i) && !Unlocked(rules, before, i) ? 1 : 0;
+  if (priceAfter != priceBefore) {
+    EXPECT_EQ(newlyUnlocked, 1) << "the runner price rose without a runner unlocked in the same write";
+    EXPECT_EQ(coinsBefore - coinsAfter, priceBefore) << "the runner price rose without its coins paid in the same write";
+  } else if (!rules.adsWatched) {
+    EXPECT_EQ(newlyUnlocked, 0) << "a runner unlocked without its price paid in the same write";
   }
   if (!rules.adsWatched) {
     rules.unpaidLevels += levels - (coinsAfter < coinsBefore ? 1 : 0);
     EXPECT_LE(rules.unpaidLevels, 0) << "an upgrade level is in the save before the coins it costs left it";
-    for (size_t i = 1; i < rules.runners.size(); ++i)
-      EXPECT_EQ(Unlocked(rules, after, i), Unlocked(rules, before, i)) << rules.runners[i] << " unlocked without an ad";
   }
   if (const std::optional<int> chosen = Int(after, "selectedChibi")) {
     EXPECT_TRUE(*chosen >= 0 && Unlocked(rules, after, static_cast<size_t>(*chosen)))
@@ -399,26 +422,41 @@ TEST(kill_play, KillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) {
     ASSERT_FALSE(HasFailure());
 
     // Every state the ledger's writes pass through, from the one the last check found.
+    // A group's writes make one step: no kill can leave the file between them.
     std::vector<SaveState> states = {state};
-    for (const Entry& e : ReadLedger(ledger)) {
+    const std::vector<Entry> entries = ReadLedger(ledger);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Entry& e = entries[i];
       if (e.kind == Entry::Kind::Road) {
         rules.roadCoins = e.road;
         rules.bankedOnRoad = 0;
+        rules.stageWonOnRoad = false;
         continue;
       }
       ASSERT_EQ(e.file, kSaveFile) << "a write to another save file: " << e.key;
+      const size_t count = e.kind == Entry::Kind::Group ? static_cast<size_t>(e.road) : 1;
+      const size_t first = e.kind == Entry::Kind::Group ? i + 1 : i;
+      ASSERT_LE(first + count, entries.size()) << "a group's writes are missing from the ledger";
       SaveState next = states.back();
-      if (e.kind == Entry::Kind::Save) {
-        next[e.key] = e.value;
-      } else {
-        next.erase(e.key);
+      std::string what;
+      for (size_t j = first; j < first + count; ++j) {
+        const Entry& w = entries[j];
+        ASSERT_TRUE(w.kind == Entry::Kind::Save || w.kind == Entry::Kind::Delete) << "a group holds a non-write";
+        ASSERT_EQ(w.file, kSaveFile) << "a write to another save file: " << w.key;
+        if (w.kind == Entry::Kind::Save) {
+          next[w.key] = w.value;
+        } else {
+          next.erase(w.key);
+        }
+        what += (what.empty() ? "" : ", ") + w.key + " = " + w.value.text;
       }
-      ExpectStep(rules, states.back(), next, "after the write of " + e.key + " = " + e.value.text);
+      i = first + count - 1;
+      ExpectStep(rules, states.back(), next, "after the write of " + what);
       ASSERT_FALSE(HasFailure());
       states.push_back(std::move(next));
     }
     writesChecked += static_cast<int>(states.size()) - 1;
-    // The file holds every write but the last, which a kill may have caught before it committed.
+    // The file holds every write (or group) but the last, which a kill may have caught before it committed.
     const bool whole = *disk == states.back();
     const bool lastMissing = killed && states.size() >= 2 && *disk == states[states.size() - 2];
     ASSERT_TRUE(whole || lastMissing) << "the save holds neither all the ledger's writes nor all but the last";
