@@ -139,8 +139,7 @@ void DiskCacheManager::Flush(std::string_view first) {
   }
   if (!s.ok()) {
     engine::Log::Error("DiskCacheManager: Failed to " + std::string(leadValue != cache_.end() ? "save" : "delete") +
-                       " key '" + lead + "'" + (owed_.size() > 1 ? " and " + std::to_string(owed_.size() - 1) + " more" : "") +
-                       ": " + s.error);
+                       " key '" + lead + "': " + s.error);
     Blocked(s.error);
     return;
   }
