@@ -353,9 +353,24 @@ void ChibiManager::CountUpdate() {
   ShowCompletedPanel(false, nullptr);
 }
 
+int32_t ChibiManager::CrowdCeiling() const {
+  const ChibiPool* source = pool.get();
+  return source ? std::max(source->maxCapacity, 1) : std::numeric_limits<int32_t>::max();
+}
+
 void ChibiManager::CreateChibi(int32_t value) {
   Transform* parent = chibiParent.get();
   const int c0 = parent ? parent->childCount() : 0;
+  // A crowd past the pool's ceiling is an unplayable frame and a memory fault on a phone (a few
+  // x-gates in a row make tens of thousands of units): a growth that would pass it stops there.
+  const int32_t ceiling = CrowdCeiling();
+  if (value > ceiling) {
+    if (!ceilingLogged_)
+      engine::Log::Info("ChibiManager: the crowd is held at " + std::to_string(ceiling) + " units (asked for " +
+                        std::to_string(value) + "), the unit pool's ceiling");
+    ceilingLogged_ = true;
+    value = std::max(ceiling, std::min(ChibiCount.Value(), value));
+  }
   ChibiCount.SetValue(value);
   // The count is read again before each pass: a handler may have changed it.
   for (int asked = 0; asked < ChibiCount.Value() - c0; ++asked)
