@@ -42,6 +42,8 @@
 #include <thread>
 #include <vector>
 
+#include "KilledChild.h"
+#include "TempDir.h"
 #include "content/characters/ChibiTables.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -60,18 +62,6 @@ constexpr int kKills = 60;
 #endif
 constexpr int kMaxChildren = 200;  // children that end on their own do not count as kills
 constexpr const char* kSaveFile = "SaveFile.disk";
-
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "crowdrun-kill-play-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 // One saved value as the ledger and the store's text form both write it.
 struct Value {
@@ -142,19 +132,6 @@ std::vector<Entry> ReadLedger(const fs::path& path) {
   return entries;
 }
 
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return result;
-}
-
 // The save as the next start of the game will find it: the live folder's file and log copied
 // aside (so the live log keeps growing across kills) and opened by the game's own store.
 std::optional<SaveState> ReadSave(const fs::path& live, const fs::path& scratch) {
@@ -188,7 +165,7 @@ std::optional<SaveState> ReadSave(const fs::path& live, const fs::path& scratch)
     }
   }
   for (const std::string& line : complaints) ADD_FAILURE() << "the store found the save damaged: " << line;
-  EXPECT_EQ(IntegrityCheck(scratch / kSaveFile), "ok");
+  EXPECT_EQ(savetest::IntegrityCheck(scratch / kSaveFile, SQLITE_OPEN_READONLY), "ok");
   if (!complaints.empty()) return std::nullopt;
   return state;
 }
@@ -328,19 +305,7 @@ std::string Tail(const fs::path& log) {
 // Starts the campaign on `live`; kills it by the plan. True when the kill came, false when the
 // child ended first (its exit status must then be 0).
 bool RunAndKill(const std::vector<std::string>& args, const fs::path& ledger, const fs::path& log, const KillPlan& plan) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec: the report goes, the warnings are kept.
-    const int null = open("/dev/null", O_WRONLY);
-    const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(null, 1);
-    dup2(err, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  const pid_t pid = savetest::StartChild(args, {-1, "/dev/null", log.string()}).pid;
   if (pid < 0) {
     ADD_FAILURE() << "cannot fork";
     return false;
@@ -367,8 +332,7 @@ bool RunAndKill(const std::vector<std::string>& args, const fs::path& ledger, co
     }
     std::this_thread::sleep_for(std::chrono::microseconds(plan.delay.count() == 0 ? 20 : 300));
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
+  status = savetest::KillChild(pid);
   if (WIFEXITED(status)) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the campaign failed on its own:\n" << Tail(log);
     return false;  // it ended in the moment before the kill
@@ -395,9 +359,8 @@ TEST(kill_play, KillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) {
   }
   ASSERT_GE(rules.runners.size(), 2u);
 
-  Folder folder;
-  ASSERT_FALSE(folder.path.empty());
-  const fs::path live = folder.path / "live", scratch = folder.path / "scratch";
+  savetest::TempDir folder;
+  const fs::path live = folder / "live", scratch = folder / "scratch";
   fs::create_directories(live);
   SaveState state;  // what the last check found on disk
   int kills = 0, children = 0, writesChecked = 0, lostLastWrite = 0;
@@ -408,12 +371,12 @@ TEST(kill_play, KillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) {
     rules.adsWatched = children % 3 == 2;  // rewarded ads now and then: runners are claimed for ads
     rules.roadCoins = -1;
     rules.unpaidLevels = 0;
-    const fs::path ledger = folder.path / ("ledger-" + std::to_string(children) + ".txt");
+    const fs::path ledger = folder / ("ledger-" + std::to_string(children) + ".txt");
     std::vector<std::string> args = {CROWDRUN_SIM_EXE, "--campaign", "6", "--bot", "greedy",
                                      "--seed", std::to_string(rng() % 1000 + 1), "--save-dir", live.string(),
                                      "--ledger", ledger.string()};
     if (rules.adsWatched) args.push_back("--watch-ads");
-    const bool killed = RunAndKill(args, ledger, folder.path / "child.log", RandomPlan(rng));
+    const bool killed = RunAndKill(args, ledger, folder / "child.log", RandomPlan(rng));
     ASSERT_FALSE(HasFailure());
     kills += killed ? 1 : 0;
 
