@@ -19,6 +19,7 @@
 // height (EnemyManager), so neither side rises off the road.
 
 #include <cstdint>
+#include <string>
 #include <memory>
 
 #include "engine/Render.h"
@@ -194,6 +195,7 @@ class ChibiManager final : public Singleton<ChibiManager> {
   double strayUntil_ = -1.0;  // the last layout's moves end at this game time
   bool landedStray_ = false;  // a jumper landed away from its slot; cleared by the next layout
   bool ceilingLogged_ = false;  // the crowd was held at the ceiling in this run (one log line)
+  std::string ceilingLine_;     // that line, made at Awake
   float gradeFill_ = 0;  // the bar's value when the scene has no slider
   int32_t cardGradeReached_ = 0;
 };

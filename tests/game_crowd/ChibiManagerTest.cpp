@@ -156,7 +156,7 @@ TEST_F(ChibiManagerTest, AMultiplyingGateNearTheCeilingHoldsTheCrowdAtItAndSaysS
                          [fragment](const engine::LogLine& l) { return l.text.find(fragment) != std::string::npos; });
   };
   EXPECT_EQ(said("ChibiManager: the crowd is held at"), 1);
-  EXPECT_TRUE(log.Has(LogLevel::Info, "ChibiManager: the crowd is held at 400 units (asked for 1750), the unit pool's ceiling"));
+  EXPECT_TRUE(log.Has(LogLevel::Info, "ChibiManager: the crowd is held at 400 units, the unit pool's ceiling"));
   EXPECT_EQ(said("Exceeded recommended max capacity"), 0);
   // Below the ceiling the gates' rule is unchanged: a crowd that shrank grows again normally.
   crowd().CreateChibi(100);
