@@ -19,8 +19,8 @@
 // height (EnemyManager), so neither side rises off the road.
 
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "engine/Render.h"
 #include "engine/Tween.h"

@@ -68,8 +68,15 @@ engine::SaveStatus SaveLedger::DeleteKey(std::string_view key, std::string_view 
 
 engine::SaveStatus SaveLedger::SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) {
   // The group's lines in one append, so a kill leaves all of them in the ledger or none.
-  std::string lines = "group\t" + Escaped(file) + "\t" + std::to_string(writes.size());
-  for (const engine::SaveWrite& w : writes) lines += "\n" + (w.value ? SaveLine(w.key, *w.value, file) : DeleteLine(w.key, file));
+  // Built by appending: GCC 12 at -O3 misreads operator+ chains under -Werror.
+  std::string lines = "group\t";
+  lines += Escaped(file);
+  lines += '\t';
+  lines += std::to_string(writes.size());
+  for (const engine::SaveWrite& w : writes) {
+    lines += '\n';
+    lines += w.value ? SaveLine(w.key, *w.value, file) : DeleteLine(w.key, file);
+  }
   Append(lines);
   return inner_.SaveAll(writes, file);
 }
