@@ -3,11 +3,12 @@
 # `crowdrun-sim --campaign RUNS --bot greedy` (500 by default) on a fresh save and prints, from
 # its report, the figures a leak would move:
 #   - resident memory at the start of run 50 and of the last run (within 5 %);
+#   - the unit pool created no unit after the warm-up (it is filled to its ceiling ahead of play);
 #   - the unit pool and the track object pool (idle, on loan, ever created) and the live engine
 #     objects, between runs: after the warm-up nothing may be created that is not given back;
-#   - the most heap allocations one frame of the road made, after the warm-up (and apart from it,
-#     the run's end: the finish, the card's chain, the panels).
-# Exits 1 when a figure says leak, 0 otherwise.
+#   - the most heap allocations one frame of the road made, after the warm-up: none allowed (the
+#     run's end, the finish, the card's chain and the panels, is shown apart and not judged).
+# Exits 1 when a figure says leak or a road frame allocated, 0 otherwise.
 #
 #   scripts/soak.sh [RUNS] [SEED]
 #
@@ -51,7 +52,7 @@ leak = False
 
 def say(ok, text, bad="LEAK"):
     global leak
-    leak |= not ok and bad == "LEAK"
+    leak |= not ok and bad != "note"
     print(("  ok    " if ok else f"  {bad:<6}") + text)
 
 def growth(a, b):
@@ -60,31 +61,24 @@ def growth(a, b):
 print(f"final stage {report['final_stage']}, team size {report['team_size_level']}, "
       f"income level {report['income_level']}, coins {report['coins']}")
 
-# The pools never give memory back: a crowd larger than any before grows the unit pool for good
-# (its high-water mark), which is not a leak; so memory is shown from run 50 and judged later on.
-grew = [i for i in range(1, len(runs)) if runs[i]["unit_pool"]["created"] != runs[i - 1]["unit_pool"]["created"]]
-settled = max([WARM_UP - 1] + grew)
-since = runs[settled]
+# The crowd is held at the unit pool's ceiling, so the pool's high-water mark is reached early and
+# memory after the warm-up has nothing left to grow for: run 50 against the last run is the verdict.
 g50 = growth(warm["rss_kb"], last["rss_kb"])
 say(abs(g50) <= 5, f"resident memory: {warm['rss_kb']} kB at run {WARM_UP}, {last['rss_kb']} kB at run {last['run']} "
-    f"({g50:+.1f} %)", bad="note")
-if settled > WARM_UP - 1:
-    peak = max(runs[i - 1]["units_at_finish"] for i in grew if i > WARM_UP - 1)
-    print(f"          the unit pool last grew at run {since['run']}, to {since['unit_pool']['created']} units "
-          f"(the largest crowd at a finish that grew it: {peak})")
-# A leak grows with every run; the pool's high-water mark and the allocator's own steps (a bigger
-# crowd's transient lists, the save's rows of each new stage) do not. The verdict takes the second
-# half of the soak, or the runs after the unit pool's last growth when that came later.
-judged = runs[max(len(runs) // 2 - 1, settled)]
-gj = growth(judged["rss_kb"], last["rss_kb"])
-say(abs(gj) <= 5, f"resident memory from run {judged['run']} ({'the second half' if judged is not since else 'the pool settled'}): "
-    f"{judged['rss_kb']} kB, {last['rss_kb']} kB at run {last['run']} ({gj:+.1f} %, over {last['run'] - judged['run']} runs)")
+    f"({g50:+.1f} %)")
+half = runs[len(runs) // 2 - 1]
+print(f"          over the second half: {half['rss_kb']} kB at run {half['run']} "
+      f"({growth(half['rss_kb'], last['rss_kb']):+.1f} %)")
 
 for pool in ("unit_pool", "track_pool"):
     given_back = all(r[pool]["idle"] + r[pool]["active"] == r[pool]["created"] for r in after)
     created = [r[pool]["created"] for r in after]
     say(given_back, f"{pool}: idle + on loan = created between every two runs from run {WARM_UP} on "
         f"(run {WARM_UP}: {warm[pool]}, run {last['run']}: {last[pool]}, created {min(created)}..{max(created)})")
+# The unit pool is filled to its ceiling ahead of play and the crowd never passes it: a unit created
+# after the warm-up is one made in the middle of play.
+units = [r["unit_pool"]["created"] for r in after]
+say(min(units) == max(units), f"unit_pool: no unit created after run {WARM_UP} ({min(units)}..{max(units)})")
 
 # Live objects = a fixed part + so many per pooled unit + so many per pooled track object + the
 # stage's own objects; a leak is a part that grows with the run number. Least squares on
@@ -114,8 +108,8 @@ print(f"  allocs_end_of_run_max after run {WARM_UP}: {end} at most (the finish, 
 allocs = max(r["allocs_per_frame_max"] for r in after)
 worst = max(after, key=lambda r: r["allocs_per_frame_max"])
 seen = sorted({r["allocs_per_frame_max"] for r in after})
-print(f"  allocs_per_frame_max after run {WARM_UP}: {allocs} at most (run {worst['run']}, stage {worst['stage_before']}); "
-      f"values seen: {', '.join(map(str, seen[:8]))}{' ...' if len(seen) > 8 else ''}; "
-      f"runs with 0: {sum(1 for r in after if r['allocs_per_frame_max'] == 0)} of {len(after)}")
+say(allocs == 0, f"allocs_per_frame_max after run {WARM_UP}: {allocs} at most (run {worst['run']}, stage {worst['stage_before']}); "
+    f"values seen: {', '.join(map(str, seen[:8]))}{' ...' if len(seen) > 8 else ''}; "
+    f"runs with 0: {sum(1 for r in after if r['allocs_per_frame_max'] == 0)} of {len(after)}", bad="ALLOC")
 sys.exit(1 if leak else 0)
 EOF

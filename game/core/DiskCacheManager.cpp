@@ -108,31 +108,75 @@ void DiskCacheManager::Owe(std::string_view key) {
 }
 
 void DiskCacheManager::Flush(std::string_view first) {
+  // A batch still open (a read retried inside it reaches here) is written when it ends, whole.
+  if (batchDepth_ > 0) return;
   engine::SaveStore* store = Store();
   if (!store) {
     if (!owed_.empty()) Blocked("no save store is set up");
     return;
   }
+  if (owed_.empty()) {
+    Unblocked();
+    return;
+  }
   // The key being saved now goes first, so a failure is reported under the key the caller saved.
   if (auto it = std::find(owed_.begin(), owed_.end(), first); it != owed_.end() && it != owed_.begin())
     std::rotate(owed_.begin(), it, it + 1);
-  while (!owed_.empty()) {
-    const std::string& key = owed_.front();
-    auto value = cache_.find(key);
-    engine::SaveStatus s = value != cache_.end() ? store->Save(key, value->second, saveFileName)
-                                                 : store->DeleteKey(key, saveFileName);
-    if (!s.ok()) {
-      engine::Log::Error("DiskCacheManager: Failed to " + std::string(value != cache_.end() ? "save" : "delete") +
-                         " key '" + key + "': " + s.error);
-      Blocked(s.error);
-      return;
+  const std::string& lead = owed_.front();
+  const auto leadValue = cache_.find(lead);
+  engine::SaveStatus s;
+  if (owed_.size() == 1) {
+    s = leadValue != cache_.end() ? store->Save(lead, leadValue->second, saveFileName) : store->DeleteKey(lead, saveFileName);
+  } else {
+    // Everything owed goes as one unit: it may hold a batch, which must not land half-written.
+    std::vector<engine::SaveWrite> writes;
+    writes.reserve(owed_.size());
+    for (const std::string& key : owed_) {
+      auto value = cache_.find(key);
+      writes.push_back({key, value != cache_.end() ? std::optional<engine::SaveValue>(value->second) : std::nullopt});
     }
-    if (value != cache_.end())
+    s = store->SaveAll(writes, saveFileName);
+  }
+  if (!s.ok()) {
+    engine::Log::Error("DiskCacheManager: Failed to " + std::string(leadValue != cache_.end() ? "save" : "delete") +
+                       " key '" + lead + "': " + s.error);
+    Blocked(s.error);
+    return;
+  }
+  for (const std::string& key : owed_)
+    if (auto value = cache_.find(key); value != cache_.end())
       engine::Log::Info("DiskCacheManager: Saved key '" + key + "' with value '" + engine::SaveValueText(value->second) +
                         "'");
-    owed_.erase(owed_.begin());
-  }
+  owed_.clear();
   Unblocked();
+}
+
+DiskCacheManager::SaveBatch::SaveBatch(DiskCacheManager* cache) : cache_(cache) {
+  if (cache_) ++cache_->batchDepth_;
+}
+
+DiskCacheManager::SaveBatch::~SaveBatch() {
+  if (cache_) cache_->EndBatch();
+}
+
+void DiskCacheManager::EndBatch() {
+  if (--batchDepth_ > 0 || owed_.empty()) return;
+  if (fileRead_) {
+    Flush({});
+  } else if (!TryRead(false, {})) {
+    engine::Log::Warning("DiskCacheManager: Kept " + std::to_string(owed_.size()) +
+                         " keys in memory; the save file could not be read, so nothing is written to it yet");
+  }
+}
+
+void DiskCacheManager::WriteOwed(std::string_view key) {
+  if (batchDepth_ > 0) return;
+  if (fileRead_) {
+    Flush(key);
+  } else if (!TryRead(false, key)) {
+    engine::Log::Warning("DiskCacheManager: Kept key '" + std::string(key) +
+                         "' in memory; the save file could not be read, so nothing is written to it yet");
+  }
 }
 
 void DiskCacheManager::Blocked(const std::string& reason) {
@@ -166,12 +210,7 @@ void DiskCacheManager::SaveValue(std::string_view key, engine::SaveValue value) 
   }
   cache_.insert_or_assign(keyText, std::move(value));
   Owe(key);
-  if (fileRead_) {
-    Flush(key);
-  } else if (!TryRead(false, key)) {
-    engine::Log::Warning("DiskCacheManager: Kept key '" + keyText +
-                         "' in memory; the save file could not be read, so nothing is written to it yet");
-  }
+  WriteOwed(key);
 }
 
 bool DiskCacheManager::KeyExists(std::string_view key) {
@@ -191,6 +230,7 @@ void DiskCacheManager::DeleteKey(std::string_view key) {
     return;
   }
   Owe(key);
+  if (batchDepth_ > 0) return;
   if (fileRead_)
     Flush(key);
   else

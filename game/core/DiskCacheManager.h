@@ -11,6 +11,12 @@
 // the file turns out to hold keeps the file's value, and a save of it is refused until the game
 // reads it again. Writes that fail are owed too and retried with the next save. SaveBlocked()
 // tells the game when progress is not reaching the file.
+//
+// Saves that only make sense together (a price and what it bought, a stage and the coins won on
+// it) are made inside a SaveBatch: they reach the file as one unit when the batch ends, so a kill
+// or a failure leaves the file with all of them or none. Reads see them at once. Whatever is owed
+// (a batch that could not be written, saves made while the file was unread) is written as one
+// unit too once the file can take it.
 
 #include <chrono>
 #include <string>
@@ -32,6 +38,20 @@ class DiskCacheManager : public SingletonPersistent<DiskCacheManager> {
   float readRetrySeconds = 10.0f;
 
   void Awake() override;
+
+  /// While one lives, saves and deletions wait in memory; when the outermost ends they are
+  /// written as one unit (the transient-fault rules hold: a file not yet read gets nothing, and
+  /// a failed write stays owed). A null cache makes it do nothing.
+  class SaveBatch {
+   public:
+    explicit SaveBatch(DiskCacheManager* cache);
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+   private:
+    DiskCacheManager* cache_;
+  };
 
   /// The cached value of `key`, or `defaultValue` when absent or stored with another type.
   template <class T>
@@ -73,6 +93,9 @@ class DiskCacheManager : public SingletonPersistent<DiskCacheManager> {
   // Writes the owed keys, `first` before the rest; stops at the first failure.
   void Flush(std::string_view first);
   void Owe(std::string_view key);
+  // After a save or deletion in memory: writes what is owed, unless a batch holds it back.
+  void WriteOwed(std::string_view key);
+  void EndBatch();
   void Blocked(const std::string& reason);
   void Unblocked();
 
@@ -89,6 +112,7 @@ class DiskCacheManager : public SingletonPersistent<DiskCacheManager> {
   KeySet guessed_;                  // read while the file was unread, and absent from memory then
   KeySet stale_;                    // guessed, and the file held it: the game's copy is a default
   Clock::time_point nextReadAttempt_{};
+  int batchDepth_ = 0;              // SaveBatch scopes open
   std::string blockedReason_;
 };
 

@@ -104,6 +104,7 @@ void ChibiManager::Awake() {
   // 4. The pool (it lives in the first scene, so it exists before any crowd).
   pool = engine::Ref<ChibiPool>(ChibiPool::Instance());
   if (!pool) engine::Log::Error("ChibiManager: no ChibiPool, the crowd has no units");
+  ceilingLine_ = "ChibiManager: the crowd is held at " + std::to_string(CrowdCeiling()) + " units, the unit pool's ceiling";
   // 5.-6. Units already under the unit parent wear the runner; the rest come from the pool.
   if (Transform* parent = chibiParent.get()) {
     // A new unit parent with every scene load: room for as many units as the pool means to lend,
@@ -353,9 +354,23 @@ void ChibiManager::CountUpdate() {
   ShowCompletedPanel(false, nullptr);
 }
 
+int32_t ChibiManager::CrowdCeiling() const {
+  const ChibiPool* source = pool.get();
+  return source ? std::max(source->maxCapacity, 1) : std::numeric_limits<int32_t>::max();
+}
+
 void ChibiManager::CreateChibi(int32_t value) {
   Transform* parent = chibiParent.get();
   const int c0 = parent ? parent->childCount() : 0;
+  // A crowd past the pool's ceiling is an unplayable frame and a memory fault on a phone (a few
+  // x-gates in a row make tens of thousands of units): a growth that would pass it stops there.
+  const int32_t ceiling = CrowdCeiling();
+  if (value > ceiling) {
+    // The line is made when the scene loads: the frame of the gate allocates nothing.
+    if (!ceilingLogged_) engine::Log::Info(ceilingLine_);
+    ceilingLogged_ = true;
+    value = std::max(ceiling, std::min(ChibiCount.Value(), value));
+  }
   ChibiCount.SetValue(value);
   // The count is read again before each pass: a handler may have changed it.
   for (int asked = 0; asked < ChibiCount.Value() - c0; ++asked)

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Render.h"
 #include "engine/Tween.h"
@@ -113,8 +114,11 @@ class ChibiManager final : public Singleton<ChibiManager> {
   void MoveTheChibis();
   /// The counter and the end-of-run rules, on every change of ChibiCount.
   void CountUpdate();
-  /// Sets the count to `value` and fetches the units missing for it; re-laid out at the end of the frame.
+  /// Sets the count to `value` and fetches the units missing for it; re-laid out at the end of the
+  /// frame. A growth past CrowdCeiling() stops at it (logged once a run).
   void CreateChibi(int32_t value);
+  /// The most units a crowd holds: the unit pool's ceiling (maxCapacity).
+  int32_t CrowdCeiling() const;
   /// The steering limits of the current units' spiral, nothing moved.
   void CalculateBoundsOnly();
   /// Tweens every unit to its spiral slot (0.5 s, out-back), clamped to the road. A unit in the air
@@ -190,6 +194,8 @@ class ChibiManager final : public Singleton<ChibiManager> {
   float strayMinX_ = 0.0f, strayMaxX_ = 0.0f;
   double strayUntil_ = -1.0;  // the last layout's moves end at this game time
   bool landedStray_ = false;  // a jumper landed away from its slot; cleared by the next layout
+  bool ceilingLogged_ = false;  // the crowd was held at the ceiling in this run (one log line)
+  std::string ceilingLine_;     // that line, made at Awake
   float gradeFill_ = 0;  // the bar's value when the scene has no slider
   int32_t cardGradeReached_ = 0;
 };

@@ -174,8 +174,9 @@ void ChibiSelector::OpenChibiButtonOnCliked() {
     return;
   }
   *coins -= cost;
-  // Saved before the unlock: a kill between the two writes loses the purchase, never the coins'
-  // worth of it, and the file never holds the character with the coins it cost.
+  // The price, the runner it buys and the next price reach the save as one unit: a kill can
+  // leave neither the coins paid with no runner nor a runner that cost nothing.
+  const DiskCacheManager::SaveBatch purchase(DiskCacheManager::Instance());
   if (DiskCacheManager* cache = DiskCacheManager::Instance()) {
     cache->Save(KeyStore::CoinKey, *coins);
   } else {

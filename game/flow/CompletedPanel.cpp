@@ -72,11 +72,17 @@ void CompletedPanel::ShowCompletedPanel(bool isCompletelyFinish, const engine::S
   if (isCompletelyFinish) {
     if (game) {
       ++game->Stage;
-      if (DiskCacheManager* cache = DiskCacheManager::Instance()) {
+      // The stage and the coins won on it reach the save as one unit, here rather than on the
+      // character page: a kill in between would leave the stage won and its coins lost for good.
+      DiskCacheManager* cache = DiskCacheManager::Instance();
+      const DiskCacheManager::SaveBatch stageWon(cache);
+      if (cache) {
         cache->Save(KeyStore::StageKey, game->Stage);
       } else {
         engine::Log::Error("CompletedPanel: DiskCacheManager not found, the next stage not saved");
       }
+      game->GetCoin();
+      coinsBanked_ = true;
     }
     // The card page stays up until the player continues to the character page.
     if (engine::ui::Button* next = nextLevelButton_Illustration.get()) {
@@ -133,7 +139,9 @@ void CompletedPanel::IllustrationNextButtonOnClicked() {
     engine::Log::Error("CompletedPanel: DiskCacheManager not found, the character progress not saved");
   }
   if (game) {
-    game->GetCoin();
+    // A won stage banked its coins with the stage; any other end of a run banks them here.
+    if (!coinsBanked_) game->GetCoin();
+    coinsBanked_ = false;
     // The counter the coins fly to shows the banked total.
     if (UIManager* ui = UIManager::TryInstance(world())) ui->CoinTextUpdate();
   }

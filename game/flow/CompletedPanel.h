@@ -2,7 +2,7 @@
 // The panel that closes a run at the finish. Two pages:
 //   - the card page: the illustration card the crowd brought up at the finish; shown only when
 //     the card sequence completed, which is also when the stage advances;
-//   - the character page: the run's coins, banked here, and a bar towards the next runner
+//   - the character page: the run's coins (banked here, or with the stage when it advanced), and a bar towards the next runner
 //     character that every finish wall knocked over in the run fills by 1.5 %. A full bar lets
 //     the player claim the character through a rewarded ad, or decline it; either way the next
 //     character becomes the bar's target.
@@ -52,9 +52,10 @@ class CompletedPanel final : public engine::Behaviour<CompletedPanel> {
   /// Both continue buttons restart the game scene (the card page's is replaced for completed stages).
   void Wire();
   /// Opens the panel: the card page when the card sequence completed (the stage advances and is
-  /// saved), otherwise straight on the character page.
+  /// saved with the run's coins, as one unit), otherwise straight on the character page.
   void ShowCompletedPanel(bool isCompletelyFinish, const engine::Sprite* cardSprite);
-  /// The character page: the run's walls fill the bar, the run's coins are banked.
+  /// The character page: the run's walls fill the bar, the run's coins are banked (unless they
+  /// were with the stage).
   void IllustrationNextButtonOnClicked();
   /// The claim reward: the character is unlocked, selected and worn; its reward is settled.
   void UpdateStageData(ChibiData& chibi);
@@ -74,6 +75,7 @@ class CompletedPanel final : public engine::Behaviour<CompletedPanel> {
   void Celebrate();
 
   std::shared_ptr<Progress> progress_;
+  bool coinsBanked_ = false;  // the run's coins went into the save with the stage it won
 };
 
 }  // namespace game

@@ -51,7 +51,7 @@ engine::Routine BeatTrackManager::StartRoutine() {
 
   const beattrack::BeatLevelData* level = nullptr;
   if (stage <= kLastDesignedStage) {
-    level = database->GetLevel(stage);
+    level = DesignedLevel(*database, stage);
   } else {
     beattrack::EngineBeatRandom random = MakeEngineBeatRandom();
     level = database->GetRandomLevel(random);
@@ -81,6 +81,26 @@ engine::Routine BeatTrackManager::StartRoutine() {
   }
   SpawnRequests(lastRequests_);
   hasSpawned_ = true;
+}
+
+const beattrack::BeatLevelData* BeatTrackManager::DesignedLevel(const beattrack::BeatLevelDatabase& database, int stage) {
+  if (const beattrack::BeatLevelData* own = database.GetLevel(stage)) return own;
+  if (database.levels.empty()) return nullptr;
+  // A database that lost one designed level (a bad edit, a broken download) still gives the
+  // player a road: the level of the nearest designed stage that has one, the earlier at a tie.
+  for (int d = 1; d < kLastDesignedStage; ++d) {
+    for (const int near : {stage - d, stage + d}) {
+      if (near < 1 || near > kLastDesignedStage) continue;
+      if (const beattrack::BeatLevelData* level = database.GetLevel(near)) {
+        engine::Log::Error("BeatTrackManager: No beat level for stage " + std::to_string(stage) + " (level " +
+                           std::to_string((stage - 1) % static_cast<int>(database.levels.size()) + 1) +
+                           " is missing from the level database); playing the level of stage " + std::to_string(near) +
+                           " instead");
+        return level;
+      }
+    }
+  }
+  return nullptr;
 }
 
 int BeatTrackManager::CurrentStage() const {

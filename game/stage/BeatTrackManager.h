@@ -142,6 +142,9 @@ class BeatTrackManager final : public engine::Behaviour<BeatTrackManager> {
   /// The hazard template fields in id order, for the lookup and the template remap.
   std::array<engine::Ref<engine::GameObject>*, 12> HazardFields();
   int CurrentStage() const;
+  /// The designed level of `stage`; when the database lacks it, the level of the nearest designed
+  /// stage that has one (logged); none only when the database holds no level at all.
+  static const beattrack::BeatLevelData* DesignedLevel(const beattrack::BeatLevelDatabase& database, int stage);
 
   std::vector<beattrack::BeatSpawnRequest> lastRequests_;
   bool hasSpawned_ = false;

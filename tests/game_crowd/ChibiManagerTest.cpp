@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,6 +129,39 @@ TEST_F(ChibiManagerTest, AGateChangesTheCountAndBorrowsOnlyTheMissingUnits) {
     EXPECT_FALSE(gate.gateList[1]->GetComponent<engine::BoxCollider>()->enabled());
     EXPECT_TRUE(gate.gateList[1]->gameObject().activeSelf());
   }
+}
+
+// A x-gate on a crowd near the pool's ceiling adds up to the ceiling and no further: the count, the
+// label and the units all stop there, the pool creates nothing past it, and the cap is logged once.
+TEST_F(ChibiManagerTest, AMultiplyingGateNearTheCeilingHoldsTheCrowdAtItAndSaysSoOnce) {
+  options.poolAhead = 300;
+  options.poolThreshold = 100;
+  options.poolCeiling = 400;
+  Boot();
+  GrowTo(350);
+  LogCapture log;
+  GateAhead(12, true, 5);
+  GateAhead(40, false, 50);
+  StartRun();
+  Seconds(2.0f);
+  EXPECT_EQ(count(), 400);
+  EXPECT_EQ(units().childCount(), 400);
+  EXPECT_EQ(crowd().CounterTxt->text, "400");
+  Seconds(4.0f);  // the +50 gate: already at the ceiling
+  EXPECT_EQ(count(), 400);
+  EXPECT_EQ(units().childCount(), 400);
+  EXPECT_LE(pool().TotalCreated(), 400);
+  const auto said = [&log](std::string_view fragment) {
+    return std::count_if(log.lines().begin(), log.lines().end(),
+                         [fragment](const engine::LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+  };
+  EXPECT_EQ(said("ChibiManager: the crowd is held at"), 1);
+  EXPECT_TRUE(log.Has(LogLevel::Info, "ChibiManager: the crowd is held at 400 units, the unit pool's ceiling"));
+  EXPECT_EQ(said("Exceeded recommended max capacity"), 0);
+  // Below the ceiling the gates' rule is unchanged: a crowd that shrank grows again normally.
+  crowd().CreateChibi(100);
+  crowd().CreateChibi(390);
+  EXPECT_EQ(count(), 390);
 }
 
 TEST_F(ChibiManagerTest, ACountBelowTheUnitsRemovesNoUnitAndAnExhaustedPoolIsReported) {

@@ -163,7 +163,7 @@ TEST_F(CompletionTest, ACompletedCardSequenceAdvancesTheStageExactlyOnce) {
     EXPECT_EQ(SavedInt("stage"), 5);
     EXPECT_EQ(panel().completedIllustation->sprite->name,
               std::string("card_04_candy_") + (c.units >= 310 ? "premium" : c.units >= 60 ? "high" : "middle"));
-    EXPECT_EQ(SavedInt("coin"), 10) << "banked when the player continues";
+    EXPECT_EQ(SavedInt("coin"), 35) << "banked with the stage, in the same write";
     Seconds(2.0f);
     EXPECT_EQ(SavedInt("stage"), 5) << "once";
     ASSERT_TRUE(Tap(panel().nextLevelButton_Illustration));

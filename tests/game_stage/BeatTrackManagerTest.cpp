@@ -160,6 +160,27 @@ TEST(BeatTrackManagerStart, AMissingOrEmptyDatabaseBuildsNothingAndSaysWhy) {
   }
 }
 
+// A database that lost one designed level: the stage plays the nearest designed stage's level
+// (the earlier at a tie) and the log names the stage and the missing level.
+TEST(BeatTrackManagerStart, ADesignedStageWhoseLevelIsMissingPlaysTheNearestStagesLevel) {
+  // Levels 1, 2, 3 and 5 (4 lost): level 3 has one gate choice, level 5 two.
+  const std::string levels =
+      R"({"levels":[{"level":1,"duration":60,"beats":[]},{"level":2,"duration":60,"beats":[]},)"
+      R"({"level":3,"duration":60,"beats":[)" + kOneChoiceMidway + R"(]},)"
+      R"({"level":5,"duration":60,"beats":[{"time":10,"type":"choice_pair"},{"time":40,"type":"choice_pair"}]}]})";
+  StageWorld s;
+  s.levels = levels;
+  s.stage = 4;
+  LogCapture log;
+  s.Boot();
+  s.world->RunFrames(1);
+  EXPECT_TRUE(log.Has(LogLevel::Error,
+                      "BeatTrackManager: No beat level for stage 4 (level 4 is missing from the level database); "
+                      "playing the level of stage 3 instead"));
+  EXPECT_EQ(s.builder->lastRequests().size(), 1u) << "the road is stage 3's";
+  EXPECT_LT(s.crowd->position().z, 0.0f) << "the crowd's start is moved back for the level as usual";
+}
+
 TEST(BeatTrackManagerStart, StagesAfterTheThirtiethDrawTheirLevelFromTheEngineGenerator) {
   // Three levels whose lengths put the crowd at three different starts (finish at 100).
   const std::string levels =

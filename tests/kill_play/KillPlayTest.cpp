@@ -3,14 +3,18 @@
 // folder each time, and checks the save after every kill.
 //
 // The child writes a ledger (--ledger): every save it makes, appended before the save reaches the
-// store. So after a kill the file must hold exactly the ledger's writes, all of them or all but
-// the last; and every state the writes pass through (each one a moment a kill could have left on
-// disk) is checked as well as the one the kill did leave:
+// store; writes the game groups into one unit follow a "group" line. So after a kill the file must
+// hold exactly the ledger's writes, all of them or all but the last single write or group; and
+// every state the writes pass through (each one a moment a kill could have left on disk) is
+// checked as well as the one the kill did leave:
 //   - the save opens, whole, with nothing set aside;
 //   - the stage never goes backwards;
 //   - coins never go below 0, and no run banks more coins than its road held;
+//   - a won stage and the run's coins reach the save together: no coins are banked on a road
+//     after its stage was saved (a kill in between would have lost them);
 //   - an upgrade level or a runner, once in the save, stays; the runner's price ("chibiOpen")
-//     never falls; the chosen runner is always an unlocked one;
+//     never falls, and rises exactly when a runner is unlocked and its price paid in the same
+//     write; the chosen runner is always an unlocked one;
 //   - without rewarded ads every upgrade level is paid for before it is saved;
 //   - every known key holds a value of its own type and range (no half-written value).
 //
@@ -38,6 +42,8 @@
 #include <thread>
 #include <vector>
 
+#include "KilledChild.h"
+#include "TempDir.h"
 #include "content/characters/ChibiTables.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -57,18 +63,6 @@ constexpr int kKills = 60;
 constexpr int kMaxChildren = 200;  // children that end on their own do not count as kills
 constexpr const char* kSaveFile = "SaveFile.disk";
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "crowdrun-kill-play-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 // One saved value as the ledger and the store's text form both write it.
 struct Value {
   std::string type, text;
@@ -78,10 +72,10 @@ struct Value {
 using SaveState = std::map<std::string, Value>;
 
 struct Entry {
-  enum class Kind { Save, Delete, Road } kind = Kind::Save;
+  enum class Kind { Save, Delete, Road, Group } kind = Kind::Save;
   std::string file, key;
   Value value;
-  int road = 0;  // Road: the coins laid on the run's road
+  int road = 0;  // Road: the coins laid on the run's road; Group: the number of writes it holds
 };
 
 std::string Unescaped(const std::string& text) {
@@ -125,6 +119,10 @@ std::vector<Entry> ReadLedger(const fs::path& path) {
     } else if (f.size() == 4 && f[0] == "road") {
       e.kind = Entry::Kind::Road;
       e.road = std::stoi(f[3]);
+    } else if (f.size() == 3 && f[0] == "group") {
+      e.kind = Entry::Kind::Group;
+      e.file = f[1];
+      e.road = std::stoi(f[2]);
     } else {
       ADD_FAILURE() << "ledger line not understood: " << line;
       continue;
@@ -132,19 +130,6 @@ std::vector<Entry> ReadLedger(const fs::path& path) {
     entries.push_back(std::move(e));
   }
   return entries;
-}
-
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return result;
 }
 
 // The save as the next start of the game will find it: the live folder's file and log copied
@@ -180,7 +165,7 @@ std::optional<SaveState> ReadSave(const fs::path& live, const fs::path& scratch)
     }
   }
   for (const std::string& line : complaints) ADD_FAILURE() << "the store found the save damaged: " << line;
-  EXPECT_EQ(IntegrityCheck(scratch / kSaveFile), "ok");
+  EXPECT_EQ(savetest::IntegrityCheck(scratch / kSaveFile, SQLITE_OPEN_READONLY), "ok");
   if (!complaints.empty()) return std::nullopt;
   return state;
 }
@@ -197,6 +182,7 @@ struct Rules {
   bool adsWatched = false;           // this child may get upgrades and runners for ads
   int roadCoins = -1;                // coins on the current run's road; -1 before the first road
   int bankedOnRoad = 0;              // coins the save gained since that road was laid
+  bool stageWonOnRoad = false;       // the save's stage advanced since that road was laid
   int unpaidLevels = 0;              // coin-free children: levels saved minus coin payments saved
 };
 
@@ -241,16 +227,30 @@ void ExpectStep(Rules& rules, const SaveState& before, const SaveState& after, c
                      (Int(after, "incomeUpgrade").value_or(0) - Int(before, "incomeUpgrade").value_or(0));
   EXPECT_GE(levels, 0) << "an upgrade level went back";
   const int coinsBefore = Int(before, "coin").value_or(0), coinsAfter = Int(after, "coin").value_or(0);
+  const bool stageWon = Int(after, "stage").value_or(1) > Int(before, "stage").value_or(1);
   if (coinsAfter > coinsBefore) {
     rules.bankedOnRoad += coinsAfter - coinsBefore;
     EXPECT_GE(rules.roadCoins, 0) << "coins banked before any road was laid";
     EXPECT_LE(rules.bankedOnRoad, rules.roadCoins) << "a run banked more coins than its road held";
+    EXPECT_TRUE(stageWon || !rules.stageWonOnRoad)
+        << "the run's coins were banked after its stage was saved: a kill between the two loses them";
+  }
+  if (stageWon) rules.stageWonOnRoad = true;
+  // A runner bought with coins: the price paid, the runner unlocked and the next price raised
+  // land in one write, or none of them.
+  const int priceBefore = Int(before, "chibiOpen").value_or(1000), priceAfter = Int(after, "chibiOpen").value_or(1000);
+  int newlyUnlocked = 0;
+  for (size_t i = 1; i < rules.runners.size(); ++i)
+    newlyUnlocked += Unlocked(rules, after, i) && !Unlocked(rules, before, i) ? 1 : 0;
+  if (priceAfter != priceBefore) {
+    EXPECT_EQ(newlyUnlocked, 1) << "the runner price rose without a runner unlocked in the same write";
+    EXPECT_EQ(coinsBefore - coinsAfter, priceBefore) << "the runner price rose without its coins paid in the same write";
+  } else if (!rules.adsWatched) {
+    EXPECT_EQ(newlyUnlocked, 0) << "a runner unlocked without its price paid in the same write";
   }
   if (!rules.adsWatched) {
     rules.unpaidLevels += levels - (coinsAfter < coinsBefore ? 1 : 0);
     EXPECT_LE(rules.unpaidLevels, 0) << "an upgrade level is in the save before the coins it costs left it";
-    for (size_t i = 1; i < rules.runners.size(); ++i)
-      EXPECT_EQ(Unlocked(rules, after, i), Unlocked(rules, before, i)) << rules.runners[i] << " unlocked without an ad";
   }
   if (const std::optional<int> chosen = Int(after, "selectedChibi")) {
     EXPECT_TRUE(*chosen >= 0 && Unlocked(rules, after, static_cast<size_t>(*chosen)))
@@ -305,19 +305,7 @@ std::string Tail(const fs::path& log) {
 // Starts the campaign on `live`; kills it by the plan. True when the kill came, false when the
 // child ended first (its exit status must then be 0).
 bool RunAndKill(const std::vector<std::string>& args, const fs::path& ledger, const fs::path& log, const KillPlan& plan) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec: the report goes, the warnings are kept.
-    const int null = open("/dev/null", O_WRONLY);
-    const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(null, 1);
-    dup2(err, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  const pid_t pid = savetest::StartChild(args, {-1, "/dev/null", log.string()}).pid;
   if (pid < 0) {
     ADD_FAILURE() << "cannot fork";
     return false;
@@ -344,8 +332,7 @@ bool RunAndKill(const std::vector<std::string>& args, const fs::path& ledger, co
     }
     std::this_thread::sleep_for(std::chrono::microseconds(plan.delay.count() == 0 ? 20 : 300));
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
+  status = savetest::KillChild(pid);
   if (WIFEXITED(status)) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the campaign failed on its own:\n" << Tail(log);
     return false;  // it ended in the moment before the kill
@@ -372,9 +359,8 @@ TEST(kill_play, KillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) {
   }
   ASSERT_GE(rules.runners.size(), 2u);
 
-  Folder folder;
-  ASSERT_FALSE(folder.path.empty());
-  const fs::path live = folder.path / "live", scratch = folder.path / "scratch";
+  savetest::TempDir folder;
+  const fs::path live = folder / "live", scratch = folder / "scratch";
   fs::create_directories(live);
   SaveState state;  // what the last check found on disk
   int kills = 0, children = 0, writesChecked = 0, lostLastWrite = 0;
@@ -385,12 +371,12 @@ TEST(kill_play, KillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) {
     rules.adsWatched = children % 3 == 2;  // rewarded ads now and then: runners are claimed for ads
     rules.roadCoins = -1;
     rules.unpaidLevels = 0;
-    const fs::path ledger = folder.path / ("ledger-" + std::to_string(children) + ".txt");
+    const fs::path ledger = folder / ("ledger-" + std::to_string(children) + ".txt");
     std::vector<std::string> args = {CROWDRUN_SIM_EXE, "--campaign", "6", "--bot", "greedy",
                                      "--seed", std::to_string(rng() % 1000 + 1), "--save-dir", live.string(),
                                      "--ledger", ledger.string()};
     if (rules.adsWatched) args.push_back("--watch-ads");
-    const bool killed = RunAndKill(args, ledger, folder.path / "child.log", RandomPlan(rng));
+    const bool killed = RunAndKill(args, ledger, folder / "child.log", RandomPlan(rng));
     ASSERT_FALSE(HasFailure());
     kills += killed ? 1 : 0;
 
@@ -399,26 +385,41 @@ TEST(kill_play, KillsDuringACampaignLeaveEverySaveWholeAndEveryStateSound) {
     ASSERT_FALSE(HasFailure());
 
     // Every state the ledger's writes pass through, from the one the last check found.
+    // A group's writes make one step: no kill can leave the file between them.
     std::vector<SaveState> states = {state};
-    for (const Entry& e : ReadLedger(ledger)) {
+    const std::vector<Entry> entries = ReadLedger(ledger);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Entry& e = entries[i];
       if (e.kind == Entry::Kind::Road) {
         rules.roadCoins = e.road;
         rules.bankedOnRoad = 0;
+        rules.stageWonOnRoad = false;
         continue;
       }
       ASSERT_EQ(e.file, kSaveFile) << "a write to another save file: " << e.key;
+      const size_t count = e.kind == Entry::Kind::Group ? static_cast<size_t>(e.road) : 1;
+      const size_t first = e.kind == Entry::Kind::Group ? i + 1 : i;
+      ASSERT_LE(first + count, entries.size()) << "a group's writes are missing from the ledger";
       SaveState next = states.back();
-      if (e.kind == Entry::Kind::Save) {
-        next[e.key] = e.value;
-      } else {
-        next.erase(e.key);
+      std::string what;
+      for (size_t j = first; j < first + count; ++j) {
+        const Entry& w = entries[j];
+        ASSERT_TRUE(w.kind == Entry::Kind::Save || w.kind == Entry::Kind::Delete) << "a group holds a non-write";
+        ASSERT_EQ(w.file, kSaveFile) << "a write to another save file: " << w.key;
+        if (w.kind == Entry::Kind::Save) {
+          next[w.key] = w.value;
+        } else {
+          next.erase(w.key);
+        }
+        what += (what.empty() ? "" : ", ") + w.key + " = " + w.value.text;
       }
-      ExpectStep(rules, states.back(), next, "after the write of " + e.key + " = " + e.value.text);
+      i = first + count - 1;
+      ExpectStep(rules, states.back(), next, "after the write of " + what);
       ASSERT_FALSE(HasFailure());
       states.push_back(std::move(next));
     }
     writesChecked += static_cast<int>(states.size()) - 1;
-    // The file holds every write but the last, which a kill may have caught before it committed.
+    // The file holds every write (or group) but the last, which a kill may have caught before it committed.
     const bool whole = *disk == states.back();
     const bool lastMissing = killed && states.size() >= 2 && *disk == states[states.size() - 2];
     ASSERT_TRUE(whole || lastMissing) << "the save holds neither all the ledger's writes nor all but the last";

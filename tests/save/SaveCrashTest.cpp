@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CrashPattern.h"
+#include "KilledChild.h"
 #include "TempDir.h"
 #include "save/SqliteSaveStore.h"
 
@@ -38,31 +39,8 @@ bool SameValue(const engine::SaveValue& a, const engine::SaveValue& b) {
   return a == b;
 }
 
-struct Child {
-  pid_t pid = -1;
-  int reports = -1;  // read end of the report pipe
-};
-
-Child Spawn(const fs::path& dir, int64_t firstSeq) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return {};
-  const std::string first = std::to_string(firstSeq);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
-    if (fds[1] == kReportFd)
-      fcntl(kReportFd, F_SETFD, 0);
-    else
-      dup2(fds[1], kReportFd);
-    execl(SAVE_CRASH_CHILD, SAVE_CRASH_CHILD, dir.c_str(), first.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    return {};
-  }
-  return {pid, fds[0]};
+savetest::Child Spawn(const fs::path& dir, int64_t firstSeq) {
+  return savetest::StartChild({SAVE_CRASH_CHILD, dir.string(), std::to_string(firstSeq)}, {kReportFd, {}, {}});
 }
 
 // Reads whatever reports are waiting; false once the child's end is closed.
@@ -100,7 +78,7 @@ KillPlan RandomPlan(std::mt19937_64& rng) {
 }
 
 // Runs the child until the plan says kill; returns every save number it reported.
-std::vector<int64_t> RunAndKill(const Child& child, const KillPlan& plan) {
+std::vector<int64_t> RunAndKill(const savetest::Child& child, const KillPlan& plan) {
   std::vector<int64_t> reported;
   std::string carry;
   const Clock::time_point start = Clock::now();
@@ -123,28 +101,13 @@ std::vector<int64_t> RunAndKill(const Child& child, const KillPlan& plan) {
       deadline = Clock::now() + plan.delay;
     }
   }
-  kill(child.pid, SIGKILL);
-  int status = 0;
-  waitpid(child.pid, &status, 0);
+  const int status = savetest::KillChild(child.pid);
   while (ReadReports(child.reports, carry, reported)) {
   }
   close(child.reports);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
       << "child ended on its own (exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
   return reported;
-}
-
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return result;
 }
 
 void CopyFile(const fs::path& from, const fs::path& to) {
@@ -173,7 +136,7 @@ TEST(save_crash, TwoHundredKillsLoseNoReturnedSave) {
 
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round + 1));
-    const Child child = Spawn(live, next);
+    const savetest::Child child = Spawn(live, next);
     ASSERT_GT(child.pid, 0) << "cannot start " << SAVE_CRASH_CHILD;
     const std::vector<int64_t> reported = RunAndKill(child, RandomPlan(rng));
     ASSERT_FALSE(HasFailure());
@@ -226,7 +189,7 @@ TEST(save_crash, TwoHundredKillsLoseNoReturnedSave) {
       EXPECT_EQ(static_cast<int>(keys.value->size()), present);
       // A kill before the child's first open may leave no file at all; then nothing was saved.
       if (fs::exists(where / "SaveFile.disk"))
-        EXPECT_EQ(IntegrityCheck(where / "SaveFile.disk"), "ok");
+        EXPECT_EQ(savetest::IntegrityCheck(where / "SaveFile.disk"), "ok");
       else
         EXPECT_EQ(present, 0);
     }

@@ -264,3 +264,27 @@ TEST(save_store, TwoStoresOnOneFolderSeeEachOthersSaves) {
 }
 
 }  // namespace
+
+TEST(save_store, AGroupOfWritesLandsWholeAndADeleteOnlyGroupMakesNoFile) {
+  TempDir dir;
+  {
+    SqliteSaveStore store(dir.path());
+    EXPECT_TRUE(store.SaveAll({{"gone", std::nullopt}}, "SaveFile.disk").ok());
+    EXPECT_FALSE(store.FileExists("SaveFile.disk")) << "a group of deletes created the file";
+    ASSERT_TRUE(store.Save("old", SaveValue(int32_t{1})).ok());
+    const engine::SaveStatus s = store.SaveAll(
+        {{"coin", SaveValue(int32_t{4000})}, {"old", std::nullopt}, {"fill", SaveValue(0.25f)}, {"name", SaveValue(std::string("a"))}},
+        "SaveFile.disk");
+    ASSERT_TRUE(s.ok()) << s.error;
+  }
+  SqliteSaveStore store(dir.path());
+  const auto keys = store.ListKeys("SaveFile.disk");
+  ASSERT_TRUE(keys.ok());
+  EXPECT_EQ(*keys.value, (std::vector<std::string>{"coin", "fill", "name"}));
+  EXPECT_EQ(store.LoadOr("coin", int32_t{0}), 4000);
+  EXPECT_EQ(store.LoadOr("fill", 0.0f), 0.25f);
+  // The handle is left out of any transaction: a single save after the group commits on its own.
+  ASSERT_TRUE(store.Save("after", SaveValue(true)).ok());
+  SqliteSaveStore other(dir.path());
+  EXPECT_TRUE(other.LoadOr("after", false));
+}

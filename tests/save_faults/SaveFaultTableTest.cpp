@@ -347,4 +347,48 @@ TEST(save_fault_probes, AFullDiskFreedMidRunGetsEverySaveItWasOwed) {
   ExpectSeededRowsIntact(dir);
 }
 
+// A purchase (coins, the next price, the runner) made as one batch while another process holds
+// the save: nothing of it reaches the file, all of it is owed, and it lands whole, in one write,
+// once the lock is gone.
+TEST(save_fault_probes, ABatchMadeUnderALockIsOwedWholeAndLandsWhole) {
+  savetest::TempDir temp;
+  Seed(temp.path());
+  engine::World world;
+  SqliteSaveStore store(temp.path(), [](std::string_view) {});
+  world.saveStore = &store;
+  DiskCacheManager& cache = world.CreateGameObject("DiskCache").AddComponent<DiskCacheManager>();
+  ASSERT_EQ(cache.Load(KeyStore::CoinKey, int32_t{0}), 5000);
+  ASSERT_FALSE(cache.SaveBlocked());
+
+  store.Close("SaveFile.disk");  // an open handle's shared hold would keep the other process out
+  auto lock = std::make_unique<faultrig::LockHolder>(temp / "SaveFile.disk", 30);
+  ASSERT_TRUE(lock->locked());
+  {
+    const DiskCacheManager::SaveBatch purchase(&cache);
+    cache.Save(KeyStore::CoinKey, int32_t{4000});
+    cache.Save(KeyStore::ChibiOpenKey, int32_t{1200});
+    cache.Save("Runner", true);
+  }
+  EXPECT_TRUE(cache.SaveBlocked());
+  EXPECT_EQ(cache.Load(KeyStore::CoinKey, int32_t{0}), 4000) << "the game plays on from its own copy";
+  lock->Release();
+  lock.reset();
+  int moved = 0;
+  EXPECT_EQ(Look(temp.path(), &moved).coin, 5000) << "a failed batch left part of itself in the file";
+  {
+    SqliteSaveStore check(temp.path());
+    EXPECT_FALSE(check.KeyExists("Runner", "SaveFile.disk"));
+    EXPECT_FALSE(check.KeyExists(KeyStore::ChibiOpenKey, "SaveFile.disk"));
+  }
+  cache.Save(KeyStore::StageKey, int32_t{2});  // the next save pays what is owed, all in one write
+  EXPECT_FALSE(cache.SaveBlocked());
+  SqliteSaveStore check(temp.path());
+  EXPECT_EQ(check.LoadOr(KeyStore::CoinKey, kNoFile), 4000);
+  EXPECT_EQ(check.LoadOr(KeyStore::ChibiOpenKey, kNoFile), 1200);
+  EXPECT_EQ(check.LoadOr("Runner", false), true);
+  EXPECT_EQ(check.LoadOr(KeyStore::StageKey, kNoFile), 2);
+  EXPECT_EQ(moved, 0);
+  ExpectSeededRowsIntact(temp.path());
+}
+
 }  // namespace

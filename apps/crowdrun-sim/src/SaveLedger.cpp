@@ -47,15 +47,38 @@ void SaveLedger::Road(int run, int stage, int coins) {
   Append("road\t" + std::to_string(run) + "\t" + std::to_string(stage) + "\t" + std::to_string(coins));
 }
 
+std::string SaveLedger::SaveLine(std::string_view key, const engine::SaveValue& value, std::string_view file) {
+  return "save\t" + Escaped(file) + "\t" + Escaped(key) + "\t" + std::string(engine::SaveValueTypeName(value)) + "\t" +
+         Escaped(engine::SaveValueText(value));
+}
+
+std::string SaveLedger::DeleteLine(std::string_view key, std::string_view file) {
+  return "delete\t" + Escaped(file) + "\t" + Escaped(key);
+}
+
 engine::SaveStatus SaveLedger::Save(std::string_view key, const engine::SaveValue& value, std::string_view file) {
-  Append("save\t" + Escaped(file) + "\t" + Escaped(key) + "\t" + std::string(engine::SaveValueTypeName(value)) + "\t" +
-         Escaped(engine::SaveValueText(value)));
+  Append(SaveLine(key, value, file));
   return inner_.Save(key, value, file);
 }
 
 engine::SaveStatus SaveLedger::DeleteKey(std::string_view key, std::string_view file) {
-  Append("delete\t" + Escaped(file) + "\t" + Escaped(key));
+  Append(DeleteLine(key, file));
   return inner_.DeleteKey(key, file);
+}
+
+engine::SaveStatus SaveLedger::SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) {
+  // The group's lines in one append, so a kill leaves all of them in the ledger or none.
+  // Built by appending: GCC 12 at -O3 misreads operator+ chains under -Werror.
+  std::string lines = "group\t";
+  lines += Escaped(file);
+  lines += '\t';
+  lines += std::to_string(writes.size());
+  for (const engine::SaveWrite& w : writes) {
+    lines += '\n';
+    lines += w.value ? SaveLine(w.key, *w.value, file) : DeleteLine(w.key, file);
+  }
+  Append(lines);
+  return inner_.SaveAll(writes, file);
 }
 
 }  // namespace sim

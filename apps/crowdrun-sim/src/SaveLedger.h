@@ -10,6 +10,7 @@
 //   save    FILE  KEY  TYPE  VALUE
 //   delete  FILE  KEY
 //   road    RUN   STAGE  COINS
+//   group   FILE  COUNT        (the COUNT save/delete lines after it reach the store as one unit)
 
 #include <string>
 #include <string_view>
@@ -42,6 +43,7 @@ class SaveLedger final : public engine::SaveStore {
   engine::SaveStatus Save(std::string_view key, const engine::SaveValue& value, std::string_view file) override;
   bool KeyExists(std::string_view key, std::string_view file) override { return inner_.KeyExists(key, file); }
   engine::SaveStatus DeleteKey(std::string_view key, std::string_view file) override;
+  engine::SaveStatus SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) override;
 
   using engine::SaveStore::KeyExists;
   using engine::SaveStore::Save;
@@ -51,6 +53,8 @@ class SaveLedger final : public engine::SaveStore {
 
  private:
   void Append(const std::string& line);
+  static std::string SaveLine(std::string_view key, const engine::SaveValue& value, std::string_view file);
+  static std::string DeleteLine(std::string_view key, std::string_view file);
 
   engine::SaveStore& inner_;
   int fd_ = -1;

@@ -58,4 +58,9 @@ engine::SaveStatus SessionSaveStore::DeleteKey(std::string_view key, std::string
   return inner_.DeleteKey(key, file);
 }
 
+engine::SaveStatus SessionSaveStore::SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) {
+  for (const engine::SaveWrite& w : writes) Forget(w.key, file);
+  return inner_.SaveAll(writes, file);
+}
+
 }  // namespace crowdrun

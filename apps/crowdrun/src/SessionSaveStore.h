@@ -26,6 +26,7 @@ class SessionSaveStore final : public engine::SaveStore {
   engine::SaveStatus Save(std::string_view key, const engine::SaveValue& value, std::string_view file) override;
   bool KeyExists(std::string_view key, std::string_view file) override;
   engine::SaveStatus DeleteKey(std::string_view key, std::string_view file) override;
+  engine::SaveStatus SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) override;
 
  private:
   const engine::SaveValue* Find(std::string_view key, std::string_view file) const;

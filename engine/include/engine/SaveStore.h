@@ -31,6 +31,13 @@ struct SaveStatus {
   static SaveStatus Fail(std::string message) { return {message.empty() ? "unknown error" : std::move(message)}; }
 };
 
+/// One write of a group handed to SaveStore::SaveAll: `value` saved under `key`, or the key
+/// deleted when there is no value.
+struct SaveWrite {
+  std::string key;
+  std::optional<SaveValue> value;
+};
+
 /// A value or an error message.
 template <class T>
 struct SaveResult {
@@ -56,6 +63,11 @@ class SaveStore {
   virtual SaveStatus Save(std::string_view key, const SaveValue& value, std::string_view file) = 0;
   virtual bool KeyExists(std::string_view key, std::string_view file) = 0;
   virtual SaveStatus DeleteKey(std::string_view key, std::string_view file) = 0;
+  /// Every write of `writes`, in order, as one unit: when it returns ok all are durable, and a
+  /// failure, a crash or a power cut leaves the file with none of them. Writes that only make
+  /// sense together (a price paid and what it bought) go through here. Every store implements
+  /// it, so a store that wraps another cannot split a group by accident.
+  virtual SaveStatus SaveAll(const std::vector<SaveWrite>& writes, std::string_view file) = 0;
 
   // Default-file conveniences used by callers that bypass the cache.
   bool KeyExists(std::string_view key) { return KeyExists(key, DefaultFile()); }

@@ -174,6 +174,20 @@ SaveStatus MirroredSaveStore::DeleteKey(std::string_view key, std::string_view f
   return impl_->Persist(file);
 }
 
+SaveStatus MirroredSaveStore::SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) {
+  impl_->Restore(file);
+  if (auto refused = impl_->Refusal(file)) return *refused;
+  const bool existed = impl_->sqlite.FileExists(file);
+  SaveStatus status = impl_->sqlite.SaveAll(writes, file);
+  if (!status.ok()) {
+    impl_->lastWriteKept = false;
+    return status;
+  }
+  // The whole file goes to the mirror once, after the group's one commit.
+  if (!existed && !impl_->sqlite.FileExists(file)) return status;
+  return impl_->Persist(file);
+}
+
 int MirroredSaveStore::keptWrites() const { return impl_->keptWrites; }
 bool MirroredSaveStore::lastWriteKept() const { return impl_->lastWriteKept; }
 

@@ -1,5 +1,6 @@
 #include "save/SqliteSaveStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -353,6 +354,49 @@ SaveStatus SqliteSaveStore::DeleteKey(std::string_view key, std::string_view fil
   }
   if (rc != SQLITE_DONE) return SaveStatus::Fail(impl_->StepError(file, a.db, rc, "cannot delete key " + Quoted(key) + " from"));
   return SaveStatus::Ok();
+}
+
+SaveStatus SqliteSaveStore::SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) {
+  const bool saves = std::any_of(writes.begin(), writes.end(), [](const engine::SaveWrite& w) { return w.value.has_value(); });
+  if (writes.empty() || (!saves && !FileExists(file))) return SaveStatus::Ok();  // nothing to write, no file made
+  Impl::Access a = impl_->Get(file, Impl::Use::kWrite);
+  if (!a.db) return SaveStatus::Fail(a.error);
+  sqlite3* db = a.db->handle();
+  // IMMEDIATE takes the write lock up front, so a lock held elsewhere fails the group before any
+  // of it is written rather than at its commit.
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  std::string doing = "cannot start a group of saves in";
+  if (rc == SQLITE_OK) {
+    for (const engine::SaveWrite& w : writes) {
+      StatementUse use(w.value ? a.db->upsert() : a.db->erase());
+      const bool bound = w.value ? BindText(use.get(), 1, w.key) &&
+                                       BindText(use.get(), 2, detail::kTypeNames[w.value->index()]) &&
+                                       BindValue(use.get(), 3, *w.value)
+                                 : BindText(use.get(), 1, w.key);
+      if (!bound) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return SaveStatus::Fail("cannot save key " + Quoted(w.key) + ": key or value too long");
+      }
+      rc = sqlite3_step(use.get());
+      if (rc != SQLITE_DONE) {
+        doing = (w.value ? "cannot save key " : "cannot delete key ") + Quoted(w.key) + (w.value ? " to" : " from");
+        break;
+      }
+      rc = SQLITE_OK;
+    }
+    // The commit is the group's one durable write: synced when it returns, like a single save.
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) return SaveStatus::Ok();
+      doing = "cannot commit a group of saves to";
+    }
+  }
+  // The message is taken before the rollback, which would replace SQLite's; a failed statement
+  // may have rolled the transaction back already. StepError may close a damaged file, so it comes last.
+  const std::string message = doing + " " + Quoted(PathOf(file).string()) + ": " + a.db->LastError(rc);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (detail::IsUnreadable(rc)) impl_->StepError(file, a.db, rc, doing);
+  return SaveStatus::Fail(message);
 }
 
 SaveResult<SaveFileSettings> SqliteSaveStore::Settings(std::string_view file) {

@@ -3,6 +3,7 @@
 // store (types kept, keys listed in order, a file exists once something was saved to it) and can
 // be told to fail, so a caller's failure paths can be exercised without a broken disk.
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ class MemorySaveStore final : public engine::SaveStore {
   /// While set, Load and ListKeys fail with this message (an unreadable file).
   void FailReads(std::optional<std::string> message) { readFailure_ = std::move(message); }
 
-  /// Number of Save calls, failed ones included.
+  /// Number of Save and SaveAll calls, failed ones included.
   int SaveCalls() const { return saveCalls_; }
 
   const std::string& DefaultFile() const override { return defaultFile_; }
@@ -55,6 +56,28 @@ class MemorySaveStore final : public engine::SaveStore {
     return engine::SaveStatus::Ok();
   }
 
+  engine::SaveStatus SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) override {
+    ++saveCalls_;
+    ++saveAllCalls_;
+    if (writeFailure_) return engine::SaveStatus::Fail(*writeFailure_);
+    const bool saves = std::any_of(writes.begin(), writes.end(), [](const engine::SaveWrite& w) { return w.value.has_value(); });
+    if (!saves && !FileExists(file)) return engine::SaveStatus::Ok();
+    Keys& k = files_[std::string(file)];
+    for (const engine::SaveWrite& w : writes) {
+      if (!w.value) {
+        if (auto it = k.find(w.key); it != k.end()) k.erase(it);
+      } else if (auto it = k.find(w.key); it != k.end()) {
+        it->second = *w.value;
+      } else {
+        k.emplace(w.key, *w.value);
+      }
+    }
+    return engine::SaveStatus::Ok();
+  }
+
+  /// Number of SaveAll calls, failed ones included.
+  int SaveAllCalls() const { return saveAllCalls_; }
+
   bool KeyExists(std::string_view key, std::string_view file) override {
     const Keys* k = Find(file);
     return k && k->find(key) != k->end();
@@ -83,6 +106,7 @@ class MemorySaveStore final : public engine::SaveStore {
   std::optional<std::string> writeFailure_;
   std::optional<std::string> readFailure_;
   int saveCalls_ = 0;
+  int saveAllCalls_ = 0;
 };
 
 }  // namespace platform

@@ -51,6 +51,7 @@ class MirroredSaveStore final : public engine::SaveStore {
   engine::SaveStatus Save(std::string_view key, const engine::SaveValue& value, std::string_view file) override;
   bool KeyExists(std::string_view key, std::string_view file) override;
   engine::SaveStatus DeleteKey(std::string_view key, std::string_view file) override;
+  engine::SaveStatus SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) override;
 
   using engine::SaveStore::KeyExists;
   using engine::SaveStore::Save;

@@ -56,6 +56,7 @@ class SqliteSaveStore final : public engine::SaveStore {
   engine::SaveStatus Save(std::string_view key, const engine::SaveValue& value, std::string_view file) override;
   bool KeyExists(std::string_view key, std::string_view file) override;
   engine::SaveStatus DeleteKey(std::string_view key, std::string_view file) override;
+  engine::SaveStatus SaveAll(const std::vector<engine::SaveWrite>& writes, std::string_view file) override;
 
   // The default-file conveniences of the interface stay visible beside the overrides.
   using engine::SaveStore::KeyExists;
