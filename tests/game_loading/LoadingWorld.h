@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PhoneWorld.h"
 #include "content/ads/ServiceObjects.h"
 #include "content/scenes/LoadingScene.h"
 #include "content/templates/LoadingOverlay.h"
@@ -21,10 +22,7 @@
 
 namespace loadingtest {
 
-inline const char* BuildAssets() {
-  if (const char* assets = std::getenv("CROWDRUN_BUILD_ASSETS")) return assets;
-  return CROWDRUN_TEST_BUILD_ASSETS;
-}
+using testworld::BuildAssets;
 
 inline constexpr float kStep = 1.0f / 60.0f;
 
@@ -58,13 +56,8 @@ struct LoadingWorld {
 
   /// Builds the world and loads "Loading" (no frame has run yet).
   engine::World& Boot(bool withAds = true) {
-    world = std::make_unique<engine::World>();
+    world = testworld::NewPhoneWorld(store, kStep);
     engine::World& w = *world;
-    w.time.fixedStep = kStep;
-    w.saveStore = &store;
-    w.resources.SetRoot(BuildAssets());
-    w.input.screenSize = {1080, 1920};
-    w.input.safeArea = {0, 0, 1080, 1920};
     if (withAds) {
       ads = std::make_unique<platform::HouseAdNetwork>(w, adSettings);
       w.ads = ads.get();

@@ -14,6 +14,7 @@
 
 #include "content/ads/ServiceObjects.h"
 #include "content/scenes/GameScene.h"
+#include "common/PhoneWorld.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
 #include "engine/Ui.h"
@@ -32,10 +33,7 @@ namespace progresstest {
 
 inline constexpr float kStep = 1.0f / 64.0f;
 
-inline const char* BuildAssets() {
-  if (const char* assets = std::getenv("CROWDRUN_BUILD_ASSETS")) return assets;
-  return CROWDRUN_TEST_BUILD_ASSETS;
-}
+using testworld::BuildAssets;
 
 class ProgressWorld : public ::testing::Test {
  protected:
@@ -74,13 +72,8 @@ class ProgressWorld : public ::testing::Test {
   engine::World& Boot() {
     ads.reset();
     world.reset();
-    world = std::make_unique<engine::World>();
+    world = testworld::NewPhoneWorld(store, kStep);
     engine::World& w = *world;
-    w.time.fixedStep = kStep;
-    w.saveStore = &store;
-    w.resources.SetRoot(BuildAssets());
-    w.input.screenSize = {1080, 1920};
-    w.input.safeArea = {0, 0, 1080, 1920};
     engine::Random::InitState(7);
     if (withAds) {
       ads = std::make_unique<platform::HouseAdNetwork>(w, adSettings);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "common/PhoneWorld.h"
 #include "content/ads/ServiceObjects.h"
 #include "content/scenes/GameScene.h"
 #include "content/scenes/HomeScene.h"
@@ -44,10 +45,7 @@ using engine::ui::Button;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr size_t kHomeTab = 0, kRunnersTab = 1, kCardsTab = 2;
 
-const char* BuildAssets() {
-  if (const char* assets = std::getenv("CROWDRUN_BUILD_ASSETS")) return assets;
-  return CROWDRUN_TEST_BUILD_ASSETS;
-}
+using testworld::BuildAssets;
 
 class HomeTabsTest : public ::testing::Test {
  protected:
@@ -69,13 +67,8 @@ class HomeTabsTest : public ::testing::Test {
 
   /// The first scene's services and the ad manager, then the home screen, one frame run.
   void Boot() {
-    world = std::make_unique<engine::World>();
+    world = testworld::NewPhoneWorld(store, kStep, safeArea);
     engine::World& w = *world;
-    w.time.fixedStep = kStep;
-    w.saveStore = &store;
-    w.resources.SetRoot(BuildAssets());
-    w.input.screenSize = {1080, 1920};
-    w.input.safeArea = safeArea;
     platform::AdsStandInSettings settings;
     settings.loadLatencySeconds = 0.1f;
     settings.rewardedCountdownSeconds = 0.5f;
