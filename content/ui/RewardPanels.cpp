@@ -156,8 +156,9 @@ game::PremiumOffer& PremiumPanel(engine::World& world, GameObject& canvas, GameO
                          70, "art/ui/icons/icon_video_ad");
   MarkRewardedAdButton(*take.button);
   offer.premiumADButton = Ref<ui::Button>(*take.button);
+  take.object->AddComponent<game::KeepAboveBanner>();  // makes room for the decline rising under it
   ui::Button& noThanks = NoThanks(world, panel, 170);
-  noThanks.gameObject().AddComponent<game::KeepAboveBanner>();  // the offer's only low button
+  noThanks.gameObject().AddComponent<game::KeepAboveBanner>();  // a banner would cover it
   offer.premiumNoThanksButton = Ref<ui::Button>(noThanks);
   offer.particle = Ref<GameObject>(celebration);
   panel.SetActive(false);
@@ -182,8 +183,9 @@ game::BonusChibiOffer& BonusPanel(engine::World& world, GameObject& canvas) {
                          70, "art/ui/icons/icon_video_ad");
   MarkRewardedAdButton(*take.button);
   offer.bonusChibiADButton = Ref<ui::Button>(*take.button);
+  take.object->AddComponent<game::KeepAboveBanner>();  // makes room for the decline rising under it
   ui::Button& noThanks = NoThanks(world, panel, 170);
-  noThanks.gameObject().AddComponent<game::KeepAboveBanner>();  // the offer's only low button
+  noThanks.gameObject().AddComponent<game::KeepAboveBanner>();  // a banner would cover it
   offer.bonusChibiNoThanksButton = Ref<ui::Button>(noThanks);
   panel.SetActive(false);
   return offer;
