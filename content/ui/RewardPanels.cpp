@@ -4,6 +4,7 @@
 
 #include "content/ui/AdButtons.h"
 #include "content/ui/UiKit.h"
+#include "game/ads/KeepAboveBanner.h"
 #include "game/flow/BonusChibiOffer.h"
 #include "game/flow/CelebrationBurst.h"
 #include "game/flow/CompletedPanel.h"
@@ -64,6 +65,7 @@ GameObject& Pile(engine::World& world, GameObject& page, const char* name, Vecto
 
 void CardPage(engine::World& world, GameObject& panel, game::CompletedPanel& completed, game::RewardAnimation& rewards) {
   GameObject& page = Stretch(world, panel.transform(), "completed_Illustration");
+  page.AddComponent<game::KeepAboveBanner>();  // its continue button sits low
   completed.completed_Illustration = Ref<GameObject>(page);
   GameObject& caption = Node(world, page.transform(), "Caption", {0.5f, 1}, {0, -330}, {900, 110});
   Label(caption, "NEW CARD!", 84);
@@ -86,6 +88,7 @@ void CardPage(engine::World& world, GameObject& panel, game::CompletedPanel& com
 void CharacterPage(engine::World& world, GameObject& panel, game::CompletedPanel& completed,
                    game::RewardAnimation& rewards) {
   GameObject& page = Stretch(world, panel.transform(), "completed_Chibi");
+  page.AddComponent<game::KeepAboveBanner>();  // its next and no-thanks buttons sit low
   completed.completed_Chibi = Ref<GameObject>(page);
   GameObject& caption = Node(world, page.transform(), "Caption", {0.5f, 1}, {0, -330}, {900, 110});
   Label(caption, "NEXT RUNNER", 84);
@@ -153,7 +156,10 @@ game::PremiumOffer& PremiumPanel(engine::World& world, GameObject& canvas, GameO
                          70, "art/ui/icons/icon_video_ad");
   MarkRewardedAdButton(*take.button);
   offer.premiumADButton = Ref<ui::Button>(*take.button);
-  offer.premiumNoThanksButton = Ref<ui::Button>(NoThanks(world, panel, 170));
+  take.object->AddComponent<game::KeepAboveBanner>();  // makes room for the decline rising under it
+  ui::Button& noThanks = NoThanks(world, panel, 170);
+  noThanks.gameObject().AddComponent<game::KeepAboveBanner>();  // a banner would cover it
+  offer.premiumNoThanksButton = Ref<ui::Button>(noThanks);
   offer.particle = Ref<GameObject>(celebration);
   panel.SetActive(false);
   return offer;
@@ -177,7 +183,10 @@ game::BonusChibiOffer& BonusPanel(engine::World& world, GameObject& canvas) {
                          70, "art/ui/icons/icon_video_ad");
   MarkRewardedAdButton(*take.button);
   offer.bonusChibiADButton = Ref<ui::Button>(*take.button);
-  offer.bonusChibiNoThanksButton = Ref<ui::Button>(NoThanks(world, panel, 170));
+  take.object->AddComponent<game::KeepAboveBanner>();  // makes room for the decline rising under it
+  ui::Button& noThanks = NoThanks(world, panel, 170);
+  noThanks.gameObject().AddComponent<game::KeepAboveBanner>();  // a banner would cover it
+  offer.bonusChibiNoThanksButton = Ref<ui::Button>(noThanks);
   panel.SetActive(false);
   return offer;
 }

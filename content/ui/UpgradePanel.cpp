@@ -1,6 +1,7 @@
 #include "content/ui/UpgradePanel.h"
 
 #include "content/ui/UiKit.h"
+#include "game/ads/KeepAboveBanner.h"
 #include "game/flow/UpgradeRow.h"
 
 namespace content {
@@ -20,6 +21,9 @@ UpgradeRowWidgets Row(engine::World& world, GameObject& menu, const char* name, 
   UpgradeRowWidgets made;
   GameObject& card = Node(world, menu.transform(), name, {0.5f, 0.0f}, {x, kRowY}, kRowSize);
   Picture(world, card, "art/ui/panel_dark", kShadow);  // takes the taps that miss the button
+  // A bottom banner would cover the buy button: the row rises above it. The prompt and its hand
+  // stay put, there is room for the row under them.
+  card.AddComponent<game::KeepAboveBanner>();
   auto& row = card.AddComponent<game::UpgradeRow>();
   row.kind = kind;
 

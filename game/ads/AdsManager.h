@@ -89,6 +89,9 @@ class AdsManager : public SingletonPersistent<AdsManager> {
   void CreateBannerView();
   void DestroyBannerView();
   void ListenToAdEvents();
+  /// Screen pixels the bottom banner covers now: its height while it shows, 0 without one on
+  /// screen (not loaded, no fill, hidden or destroyed). Main thread; layout reads it every frame.
+  float BannerHeightOnScreen() const;
 
   // ---- Loading ----
   void LoadInterstitialAd();

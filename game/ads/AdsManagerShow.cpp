@@ -1,5 +1,6 @@
 // AdsManager: showing ads, paying rewards, the load-failed panel, the banner and pause/resume.
 #include <atomic>
+#include <cmath>
 #include <string>
 
 #include "engine/Log.h"
@@ -245,6 +246,14 @@ void AdsManager::HideAd() {
   if (!view) return;
   Log::Info("Hiding banner view.");
   view->Hide();
+}
+
+float AdsManager::BannerHeightOnScreen() const {
+  if (!link_) return 0;
+  Lock lock(link_->mutex);
+  if (!_bannerView || !_bannerView->IsShowing()) return 0;
+  const float height = _bannerView->GetHeightInPixels();
+  return std::isfinite(height) && height > 0 ? height : 0.0f;
 }
 
 void AdsManager::ListenToAdEvents() {

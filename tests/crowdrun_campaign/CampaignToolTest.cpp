@@ -138,6 +138,12 @@ TEST(CampaignTool, TheServiceFlagsReachTheAdNetworkAndTheConnection) {
   EXPECT_EQ(unearned["ad_rewards"], 0);
   for (const auto& u : unearned["runs"][0]["upgrades"]) EXPECT_FALSE(u.get<std::string>().ends_with("+ad"));
 
+  // Consent given: the game puts its bottom banner up, and the bot still reaches the buy buttons.
+  const nlohmann::json consented = play("--consent-region eea --consent-answer consent");
+  ASSERT_TRUE(consented.is_object());
+  EXPECT_FALSE(consented["runs"][0]["upgrades"].empty());
+  EXPECT_EQ(consented["runs"][0]["upgrades"], watched["runs"][0]["upgrades"]);
+
   // Offline the road stands still under the connection alert: the run runs out of time.
   const nlohmann::json offline = play("--offline --max-seconds 20");
   ASSERT_TRUE(offline.is_object());

@@ -68,11 +68,12 @@ TEST(SimArgs, TheServiceFlagsAreTheGamesAndTheSimulatorsAdsStillCloseThemselves)
   EXPECT_EQ(defaults.services.ads.autoCloseFrames, sim::kAdCloseFrames) << "no one closes an ad in the simulator";
   EXPECT_EQ(defaults.services.reachability.mode, platform::ReachabilitySettings::Mode::ForceOnline)
       << "the machine's own network does not decide a run";
+  EXPECT_EQ(defaults.services.consent.autoAnswer, std::optional<bool>(true));
   EXPECT_EQ(sim::ResolvedServices(defaults).ads.seed, 7u) << "the ad network follows --seed unless --ad-seed is given";
 
   sim::SimOptions o;
   ASSERT_TRUE(Parse({"--campaign", "3", "--ad-fill", "rewarded=0", "--ad-not-earned", "--ad-worker-thread", "--offline",
-                     "--ad-autoclose-frames=90", "--ad-seed", "5"},
+                     "--ad-autoclose-frames=90", "--ad-seed", "5", "--consent-answer", "decline"},
                     o, error))
       << error;
   EXPECT_EQ(o.campaign, 3);
@@ -83,11 +84,11 @@ TEST(SimArgs, TheServiceFlagsAreTheGamesAndTheSimulatorsAdsStillCloseThemselves)
   EXPECT_EQ(o.services.ads.autoCloseFrames, 90);
   EXPECT_EQ(sim::ResolvedServices(o).ads.seed, 5u);
   EXPECT_EQ(o.services.reachability.mode, platform::ReachabilitySettings::Mode::ForceOffline);
+  EXPECT_EQ(o.services.consent.autoAnswer, std::optional<bool>(false));
 
   const std::vector<std::vector<const char*>> bad = {
       {"--ad-fill", "rewarded=2"}, {"--ad-fill", "video=1"}, {"--ad-latency"}, {"--ad-not-earned=1"},
       {"--ad-autoclose-frames", "0"}, {"--ad-bogus"},       {"--consent-region", "mars"},
-      {"--consent-region", "eea"},
   };
   for (const auto& args : bad) {
     sim::SimOptions b;

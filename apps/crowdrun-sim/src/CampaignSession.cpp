@@ -94,9 +94,6 @@ void CampaignSession::Boot() {
   w.input.safeArea = {0, 0, 1080, 1920};
   engine::Random::InitState(options_.seed);
   services_ = std::make_unique<platform::LocalServices>(w, ResolvedServices(options_), w.saveStore);
-  // No consent stand-in here: with consent the game loads its bottom banner, which today covers
-  // the upgrade rows' buy buttons, and the bot could buy nothing (the --consent-* flags are refused).
-  w.consent = nullptr;
   ads_ = &services_->ads;
   // Only the starting stage may be set from outside; from then on the game decides.
   if (options_.stage) w.saveStore->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}));

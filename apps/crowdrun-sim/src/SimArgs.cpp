@@ -114,16 +114,10 @@ platform::ServiceSettings ResolvedServices(const SimOptions& options) {
 bool ParseSimArgs(std::span<const char* const> args, SimOptions& options, std::string& error) {
   const std::vector<SimFlag>& flags = SimFlags();
   auto other = [&](std::span<const char* const> a, size_t& i, std::string& e) {
-    const std::string_view arg = a[i] ? a[i] : "";
     int at = static_cast<int>(i);
     const bool took = platform::ParseServiceFlag(static_cast<int>(a.size()), a.data(), at, options.services, e);
     i = static_cast<size_t>(at);
     e = cli::Printable(e);
-    // The sessions build no consent stand-in (SimSession.cpp): its flags would do nothing.
-    if (took && arg.starts_with("--consent-")) {
-      e = std::string(cli::Split(arg).name) + ": the simulator runs without the consent stand-in";
-      return false;
-    }
     return took;
   };
   auto store = [&](const SimFlag& flag, std::string_view value) { return flag.store(value, options); };
@@ -155,8 +149,8 @@ std::string UsageText() {
   text += " [service stand-in flags]\n";
   text += platform::ServiceFlagsUsage();
   text += "in the simulator ads close themselves after " + std::to_string(kAdCloseFrames) +
-          " frames unless --ad-autoclose-frames says otherwise, the review card answers itself, the internet\n"
-          "is up unless --offline is given, and there is no consent stand-in (no --consent-* flags)\n";
+          " frames unless --ad-autoclose-frames says otherwise, the consent form and the review card answer\n"
+          "themselves, and the internet is up unless --offline is given\n";
   text += "exit: 0 when the runs ran, 2 for a bad argument or an unreadable level file, 1 when the save folder"
           " or the ledger cannot be written\n";
   return text;

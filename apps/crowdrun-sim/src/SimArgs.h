@@ -5,8 +5,7 @@
 //                [--random-track] [--save-dir DIR] [--units N] [--max-seconds T] [--json]
 //                [--campaign K [--watch-ads] [--ledger FILE] [--rss]] [service stand-in flags]
 //
-// The service stand-ins' flags are the game's own (platform::ParseServiceFlag, listed by --help),
-// but for --consent-*: the simulator builds no consent stand-in.
+// The service stand-ins' flags are the game's own (platform::ParseServiceFlag, listed by --help).
 //
 // Every flag is one row of a table (SimFlags()), so a new flag is one more row: a name, whether
 // it takes a value, and the function that stores it in SimOptions.
@@ -32,7 +31,7 @@ constexpr int kAdCloseFrames = 330;
 constexpr uint64_t kAdSeedFromRun = UINT64_MAX;
 
 /// The service stand-ins as the simulator starts them, never waiting on a person: shown ads close
-/// themselves, the review card answers itself (so would a consent form), and the internet is up
+/// themselves, the consent form and the review card answer themselves, and the internet is up
 /// whatever the machine says. The service flags (--ad-fill, --offline, ...) change them.
 platform::ServiceSettings SimServiceDefaults();
 

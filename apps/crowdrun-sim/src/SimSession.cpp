@@ -97,9 +97,6 @@ void SimSession::Boot() {
   w.time.fixedStep = kStep;
   host_.Attach(w);
   services_ = std::make_unique<platform::LocalServices>(w, ResolvedServices(options_), w.saveStore);
-  // No consent stand-in here: with consent the game loads its bottom banner, which today covers
-  // the upgrade rows' buy buttons, and the bot could buy nothing (the --consent-* flags are refused).
-  w.consent = nullptr;
   engine::Random::InitState(options_.seed);
   // The save is written before the scenes read it: the game state takes the stage at creation.
   if (options_.stage) store_->Save(game::KeyStore::StageKey, engine::SaveValue(int32_t{*options_.stage}), store_->DefaultFile());

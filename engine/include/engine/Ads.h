@@ -140,6 +140,11 @@ class BannerView {
   virtual void Hide() = 0;
   virtual void Destroy() = 0;
   virtual ResponseInfo GetResponseInfo() const = 0;
+  /// The strip is on screen: an ad has loaded and the view is neither hidden nor destroyed (main thread).
+  virtual bool IsShowing() const = 0;
+  /// The strip's height on the current screen in pixels; 0 before an ad has loaded (main thread).
+  /// Layout that must stay clear of the banner converts it with its own canvas's scale.
+  virtual float GetHeightInPixels() const = 0;
 
   AdEvent<> OnBannerAdLoaded;
   AdEvent<const AdError&> OnBannerAdLoadFailed;

@@ -50,6 +50,7 @@ struct HouseAdNetwork::Core {
   AdsStandInSettings settings;
   engine::RandomStream random;
   std::atomic<double> now{0};  ///< unscaled seconds since the network started
+  std::atomic<float> bannerHeightPixels{0};  ///< the strip as laid out this frame (written on the main thread)
   uint64_t nextServed = 1;
   Stats stats;
 
@@ -141,6 +142,11 @@ class HouseBanner final : public engine::BannerView, public std::enable_shared_f
   void Show() override { visible_ = true; }
   void Hide() override { visible_ = false; }
   void Destroy() override { destroyed_ = true; }
+  bool IsShowing() const override { return OnScreen() && !core_.expired(); }
+  float GetHeightInPixels() const override {
+    std::shared_ptr<HouseAdNetwork::Core> core = core_.lock();
+    return core && loaded_ ? core->bannerHeightPixels.load() : 0.0f;
+  }
   engine::ResponseInfo GetResponseInfo() const override {
     return {"house-banner-" + std::to_string(served_.load()), testAd() ? "HouseAdapter (test ad)" : "HouseAdapter"};
   }
@@ -148,6 +154,7 @@ class HouseBanner final : public engine::BannerView, public std::enable_shared_f
   bool testAd() const { return IsTestUnit(unitId_); }
   bool OnScreen() const { return loaded_ && visible_ && !destroyed_; }
   bool destroyed() const { return destroyed_; }
+  bool loaded() const { return loaded_; }
   void MarkLoaded(uint64_t served) {
     served_ = served;
     loaded_ = true;
@@ -415,6 +422,8 @@ void HouseAdNetwork::OnFramePhase(engine::FramePhase phase) {
   std::shared_ptr<HouseBanner> banner = s.banner.lock();
   const bool bannerOn = banner && banner->OnScreen();
   const bool test = banner && banner->testAd();
+  // Measured every frame a banner has loaded, so the game's layout follows a resized screen.
+  if (banner && banner->loaded()) core_->bannerHeightPixels.store(s.overlay.BannerHeightPixels());
   if (bannerOn != s.bannerShown || (bannerOn && test != s.bannerTest)) {
     s.overlay.SetBanner(bannerOn, test);
     s.bannerShown = bannerOn;

@@ -139,7 +139,9 @@ bool HouseAdOverlay::closeVisible() const {
 void HouseAdOverlay::BuildBanner() {
   GameObject& root = kit::CreateOverlay(world_, "HouseAdBanner", kBannerSortingOrder);
   banner_ = engine::Ref<GameObject>(root);
+  bannerCanvas_ = engine::Ref<ui::Canvas>(root.GetComponent<ui::Canvas>());
   GameObject& strip = kit::Child(world_, root.transform(), "Strip", {0.5f, 0}, {0.5f, 0}, {1080, 169}, {0, 84.5f});
+  bannerStrip_ = engine::Ref<ui::RectTransform>(strip.GetComponent<ui::RectTransform>());
   kit::AddImage(strip, world_.resources.LoadSprite("art/ads/house_banner"));
   strip.AddComponent<ui::Button>().onClick.AddPersistentListener([this] {
     if (actions_.bannerClick) actions_.bannerClick();
@@ -159,6 +161,14 @@ void HouseAdOverlay::SetBanner(bool visible, bool testAd) {
   }
   if (ui::Text* b = bannerBadge_.get()) b->SetText(testAd ? "Test Ad" : "Ad");
   if (banner_->activeSelf() != visible) banner_->SetActive(visible);
+}
+
+float HouseAdOverlay::BannerHeightPixels() {
+  if (!banner_) BuildBanner();
+  const ui::Canvas* canvas = bannerCanvas_.get();
+  const ui::RectTransform* strip = bannerStrip_.get();
+  if (!canvas || !strip) return 0;
+  return strip->rect().height * canvas->scaleFactor();
 }
 
 }  // namespace platform

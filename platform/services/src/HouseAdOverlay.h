@@ -34,6 +34,8 @@ class HouseAdOverlay {
   bool closeVisible() const;
 
   void SetBanner(bool visible, bool testAd);
+  /// The banner strip's height on the current screen in pixels (builds the strip, hidden, if needed).
+  float BannerHeightPixels();
 
   engine::GameObject* root() const { return root_.get(); }
   engine::GameObject* bannerRoot() const { return banner_.get(); }
@@ -55,6 +57,8 @@ class HouseAdOverlay {
   engine::Ref<engine::GameObject> close_;
   engine::Ref<engine::GameObject> banner_;
   engine::Ref<engine::ui::Text> bannerBadge_;
+  engine::Ref<engine::ui::Canvas> bannerCanvas_;
+  engine::Ref<engine::ui::RectTransform> bannerStrip_;
   int shownSeconds_ = -1;
 };
 
