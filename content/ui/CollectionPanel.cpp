@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ui/UiKit.h"
+#include "game/ads/KeepAboveBanner.h"
 #include "game/flow/Collection.h"
 #include "game/flow/Slot.h"
 #include "game/flow/Slot_CardData.h"
@@ -76,6 +77,9 @@ CollectionPanel CreateCollectionPanel(engine::World& world, GameObject& canvas) 
       *Round(world, screen.transform(), "prevButton", "green", {0.5f, 0}, {-220, 150}, 150, "art/ui/icons/icon_arrow_left").button);
   collection.NextButton = Ref<ui::Button>(
       *Round(world, screen.transform(), "NextButton", "green", {0.5f, 0}, {220, 150}, 150, "art/ui/icons/icon_arrow_right").button);
+  // The page arrows sit where the bottom banner shows.
+  collection.prevButton->gameObject().AddComponent<game::KeepAboveBanner>();
+  collection.NextButton->gameObject().AddComponent<game::KeepAboveBanner>();
   screen.SetActive(false);
   made.collection = &collection;
   return made;

@@ -1,6 +1,7 @@
 #include "content/ui/SelectorPanel.h"
 
 #include "content/ui/UiKit.h"
+#include "game/ads/KeepAboveBanner.h"
 #include "game/flow/ChibiSelector.h"
 #include "game/flow/ChibiSlot.h"
 
@@ -119,6 +120,9 @@ SelectorPanel BuildSelector(engine::World& world, engine::Transform& parent, eng
                        at.buyFont, "art/ui/icons/icon_video_ad");
   ad.object->tag = "Adbutton";  // a rewarded ad of its own: no interstitial on top of it
   ad.object->SetActive(false);
+  // The buy buttons sit at the bottom of the screen in the game, where the banner would cover them.
+  open.object->AddComponent<game::KeepAboveBanner>();
+  ad.object->AddComponent<game::KeepAboveBanner>();
 
   // The selected character's picture beside the crowd; a tap shows it full screen.
   GameObject& more = Node(world, panel.transform(), "MoreButton", at.moreAnchor, at.morePosition, {at.moreSize, at.moreSize});

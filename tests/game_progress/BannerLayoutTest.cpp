@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ProgressWorld.h"
+#include "game/flow/ChibiSelector.h"
+#include "game/flow/ChibiSlot.h"
+#include "game/flow/Collection.h"
 #include "game/flow/CompletedPanel.h"
 #include "game/flow/PremiumOffer.h"
 #include "game/flow/UpgradeRow.h"
@@ -206,4 +209,35 @@ TEST_F(BannerLayoutTest, TheEndOfRunPanelsLowButtonsSitAboveTheBanner) {
   ExpectClearAndTappable(panel().nextLevelButton_Illustration.get(), "continue");
   ASSERT_TRUE(Tap(panel().nextLevelButton_Illustration));
   EXPECT_TRUE(panel().completed_Chibi->activeSelf()) << "the continue reached the game";
+}
+
+TEST_F(BannerLayoutTest, TheSelectorsBuyButtonsAndTheCollectionsPageArrowsClearTheBanner) {
+  SaveInt("coin", 1500);
+  Boot();
+  LoadBanner();
+
+  ASSERT_TRUE(Tap(ui().ChibiSelectorButton));
+  ASSERT_TRUE(FramesUntil([&] { return ui().chibiSelectPanel->activeSelf(); }, 200));
+  auto* selector = game::ChibiSelector::Instance();
+  ASSERT_NE(selector, nullptr);
+  ASSERT_TRUE(Tap(selector->Slots()[2]->button));  // a locked runner shows the two buy buttons
+  Frames(1);
+  ExpectClearAndTappable(selector->ADButton.get(), "selector's ad unlock");
+  ExpectClearAndTappable(selector->OpenButton.get(), "selector's coin buy");
+  ASSERT_TRUE(Tap(selector->OpenButton));
+  EXPECT_EQ(game().Coin, 500) << "the buy reached the game";
+  ASSERT_TRUE(Tap(ui().ChibiSelectorClose));
+  ASSERT_TRUE(FramesUntil([&] { return !ui().chibiSelectPanel->activeSelf(); }, 200));
+
+  engine::Transform* open = ui().mainMenu->transform().Find("CollectionButton");
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(Tap(open->gameObject().GetComponent<engine::ui::Button>()));
+  auto* collection = world->FindObjectOfType<game::Collection>(true);
+  ASSERT_NE(collection, nullptr);
+  ASSERT_TRUE(collection->gameObject().activeSelf());
+  Frames(1);
+  ExpectClearAndTappable(collection->NextButton.get(), "collection's next page");
+  ExpectClearAndTappable(collection->prevButton.get(), "collection's previous page");
+  ASSERT_TRUE(Tap(collection->NextButton));
+  EXPECT_EQ(collection->index, 1) << "the page turn reached the game";
 }
