@@ -62,7 +62,20 @@ void PhysicsWorld::Add(Collider& c) {
   p.collider = &c;
   p.id = c.id();
   p.hasPrev = false;
+  const size_t capacity = proxies_.capacity();
   proxies_.push_back(p);
+  if (proxies_.capacity() != capacity) ReserveGrid();
+}
+
+void PhysicsWorld::ReserveGrid() {
+  // The grid's item lists grow with the cells a frame's bodies cover, which a frame of play
+  // must not find out by allocating. They are sized here instead, when the proxy array itself
+  // grows (an allocation already, and rare): room for every body it can hold to cover 2 x 2
+  // cells, beyond what a game frame has been seen to need (about 2 per registered body, most
+  // bodies being crowd units of under a cell). A rarer frame that needs more still grows them.
+  const size_t room = proxies_.capacity() * kReservedCellsPerProxy;
+  bucketItems_.reserve(room);
+  bucketCells_.reserve(room);
 }
 
 void PhysicsWorld::Remove(Collider& c) {

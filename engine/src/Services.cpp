@@ -1,5 +1,10 @@
 // Text forms shared by the service interfaces (ads, consent, review).
 #include "engine/Ads.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
 #include "engine/Consent.h"
 #include "engine/Review.h"
 
@@ -22,6 +27,20 @@ std::string AdError::ToString() const {
 
 std::string ResponseInfo::ToString() const {
   return "Response ID: " + responseId + ", Adapter: " + adapter;
+}
+
+size_t ResponseInfo::Write(char* out, size_t size, std::string_view responseId, std::string_view adapter) {
+  size_t n = 0;
+  for (std::string_view part : {std::string_view("Response ID: "), responseId, std::string_view(", Adapter: "), adapter}) {
+    if (n < size) std::memcpy(out + n, part.data(), std::min(part.size(), size - n));
+    n += part.size();
+  }
+  return n;
+}
+
+size_t FullScreenAd::WriteResponseText(char* out, size_t size) const {
+  const ResponseInfo info = GetResponseInfo();
+  return ResponseInfo::Write(out, size, info.responseId, info.adapter);
 }
 
 const char* ConsentStatusName(ConsentStatus status) {

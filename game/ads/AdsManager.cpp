@@ -1,8 +1,12 @@
 // AdsManager: start-up, loading, retries and the ad events. Showing, rewards, the banner and
 // pause/resume are in AdsManagerShow.cpp.
 #include <cmath>
+#include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/Log.h"
 #include "game/ads/AdsManager.h"
@@ -189,6 +193,7 @@ void AdsManager::RequestLoad(AdFormat format) {
     if (format == AdFormat::Rewarded) isRewardedLoading = false;
     return;
   }
+  PrepareHandlers(format);
   engine::AdRequest request;
   if (format == AdFormat::RewardedInterstitial) request.keywords.push_back("tempo-vexel-sample");
   std::shared_ptr<Link> link = link_;
@@ -211,7 +216,16 @@ void AdsManager::OnAdLoaded(AdFormat format, std::shared_ptr<engine::FullScreenA
     if (type) RetryLoadAd(*type);
     return;
   }
-  Log::Info(std::string(texts.loaded) + ad->GetResponseInfo().ToString());
+  // The line is put together on the stack: the answer often comes in a frame of play.
+  char line[256];
+  const size_t head = std::strlen(texts.loaded);
+  std::memcpy(line, texts.loaded, head);
+  const size_t length = head + ad->WriteResponseText(line + head, sizeof line - head);
+  if (length <= sizeof line) {
+    Log::Info(std::string_view(line, length));
+  } else {
+    Log::Info(std::string(texts.loaded) + ad->GetResponseInfo().ToString());
+  }
   std::shared_ptr<engine::FullScreenAd>& held = *Slot(format);
   // Two loads of a format without an in-flight guard can both succeed: keep the newer ad.
   if (held && held != ad) held->Destroy();
@@ -233,42 +247,76 @@ void AdsManager::LoadFor(AdType type) {
 
 // ---- Events ----
 
-void AdsManager::RegisterEventHandlers(engine::FullScreenAd& ad) {
-  const AdFormat format = ad.format();
+void AdsManager::PrepareHandlers(AdFormat format) {
+  PreparedHandlers& ready = prepared_[static_cast<size_t>(format)];
+  if (!ready.closed) ready.closed = ClosedHandler(format);
+  if (!ready.failed) ready.failed = FailedHandler(format);
+  if (format != AdFormat::RewardedInterstitial) return;
+  if (!ready.reloadClosed) ready.reloadClosed = ReloadClosedHandler();
+  if (!ready.reloadFailed) ready.reloadFailed = ReloadFailedHandler();
+}
+
+// A shown ad is always replaced by a fresh load; the rewarded interstitial reloads through its
+// reload handlers instead, so its own handlers only log.
+std::function<void()> AdsManager::ClosedHandler(AdFormat format) const {
   const FormatTexts* texts = &TextsOf(format);
-  std::shared_ptr<Link> link = link_;
-  ad.OnAdPaid.Subscribe([texts](const engine::AdValue& value) { Log::Info(PaidLine(texts->paid, value)); });
-  ad.OnAdImpressionRecorded.Subscribe([texts] { Log::Info(texts->impression); });
-  ad.OnAdClicked.Subscribe([texts] { Log::Info(texts->clicked); });
-  ad.OnAdFullScreenContentOpened.Subscribe([texts] { Log::Info(texts->opened); });
-  // A shown ad is always replaced by a fresh load; the rewarded interstitial reloads through its
-  // reload handlers instead, so its own handlers only log.
-  ad.OnAdFullScreenContentClosed.Subscribe([texts, link, format] {
+  return [texts, link = link_, format] {
     Log::Info(texts->closed);
     if (format == AdFormat::RewardedInterstitial) return;
     Lock lock(link->mutex);
     if (AdsManager* m = link->manager) m->LoadFor(*RetryTypeOf(format));
-  });
-  ad.OnAdFullScreenContentFailed.Subscribe([texts, link, format](const engine::AdError& error) {
+  };
+}
+
+std::function<void(const engine::AdError&)> AdsManager::FailedHandler(AdFormat format) const {
+  const FormatTexts* texts = &TextsOf(format);
+  return [texts, link = link_, format](const engine::AdError& error) {
     Log::Error(std::string(texts->failedToOpen) + error.ToString());
     if (format == AdFormat::RewardedInterstitial) return;
     Lock lock(link->mutex);
     if (AdsManager* m = link->manager) m->LoadFor(*RetryTypeOf(format));
-  });
+  };
 }
 
-void AdsManager::RegisterReloadHandler(engine::FullScreenAd& ad) {
-  std::shared_ptr<Link> link = link_;
-  ad.OnAdFullScreenContentClosed.Subscribe([link] {
+std::function<void()> AdsManager::ReloadClosedHandler() const {
+  return [link = link_] {
     Log::Info("Rewarded interstitial ad full screen content closed.");
     Lock lock(link->mutex);
     if (AdsManager* m = link->manager) m->LoadRewardedInterstitialAd();
-  });
-  ad.OnAdFullScreenContentFailed.Subscribe([link](const engine::AdError& error) {
+  };
+}
+
+std::function<void(const engine::AdError&)> AdsManager::ReloadFailedHandler() const {
+  return [link = link_](const engine::AdError& error) {
     Log::Error("Rewarded interstitial ad failed to open full screen content with error : " + error.ToString());
     Lock lock(link->mutex);
     if (AdsManager* m = link->manager) m->LoadRewardedInterstitialAd();
-  });
+  };
+}
+
+void AdsManager::RegisterEventHandlers(engine::FullScreenAd& ad) {
+  const AdFormat format = ad.format();
+  const FormatTexts* texts = &TextsOf(format);
+  // These capture one pointer and fit inside their std::function.
+  ad.OnAdPaid.Subscribe([texts](const engine::AdValue& value) { Log::Info(PaidLine(texts->paid, value)); });
+  ad.OnAdImpressionRecorded.Subscribe([texts] { Log::Info(texts->impression); });
+  ad.OnAdClicked.Subscribe([texts] { Log::Info(texts->clicked); });
+  ad.OnAdFullScreenContentOpened.Subscribe([texts] { Log::Info(texts->opened); });
+  std::unique_lock<std::recursive_mutex> lock;
+  if (link_) lock = std::unique_lock<std::recursive_mutex>(link_->mutex);
+  PreparedHandlers& ready = prepared_[static_cast<size_t>(format)];
+  ad.OnAdFullScreenContentClosed.Subscribe(ready.closed ? std::exchange(ready.closed, nullptr) : ClosedHandler(format));
+  ad.OnAdFullScreenContentFailed.Subscribe(ready.failed ? std::exchange(ready.failed, nullptr) : FailedHandler(format));
+}
+
+void AdsManager::RegisterReloadHandler(engine::FullScreenAd& ad) {
+  std::unique_lock<std::recursive_mutex> lock;
+  if (link_) lock = std::unique_lock<std::recursive_mutex>(link_->mutex);
+  PreparedHandlers& ready = prepared_[static_cast<size_t>(AdFormat::RewardedInterstitial)];
+  ad.OnAdFullScreenContentClosed.Subscribe(ready.reloadClosed ? std::exchange(ready.reloadClosed, nullptr)
+                                                              : ReloadClosedHandler());
+  ad.OnAdFullScreenContentFailed.Subscribe(ready.reloadFailed ? std::exchange(ready.reloadFailed, nullptr)
+                                                              : ReloadFailedHandler());
 }
 
 // ---- Retries ----

@@ -165,6 +165,18 @@ class AdsManager : public SingletonPersistent<AdsManager> {
   /// the one we showed (its own close or failure reloads it).
   void ReplaceStale(engine::AdFormat format, const std::shared_ptr<engine::FullScreenAd>& held);
   void MarkShown(engine::AdFormat format, const std::shared_ptr<engine::FullScreenAd>& ad);
+  // The handlers of an ad that hold more than a std::function keeps in place. They are built with
+  // the request and moved onto the ad when it arrives, so taking an ad, often in a frame of play,
+  // allocates nothing; an ad nobody prepared for (two loads in flight) gets fresh ones.
+  struct PreparedHandlers {
+    std::function<void()> closed, reloadClosed;
+    std::function<void(const engine::AdError&)> failed, reloadFailed;
+  };
+  void PrepareHandlers(engine::AdFormat format);
+  std::function<void()> ClosedHandler(engine::AdFormat format) const;
+  std::function<void(const engine::AdError&)> FailedHandler(engine::AdFormat format) const;
+  std::function<void()> ReloadClosedHandler() const;
+  std::function<void(const engine::AdError&)> ReloadFailedHandler() const;
 
   std::shared_ptr<Link> link_;
 
@@ -180,6 +192,7 @@ class AdsManager : public SingletonPersistent<AdsManager> {
   std::shared_ptr<engine::BannerView> _bannerView;
   std::map<AdType, int32_t> _retryCount;
   std::array<std::weak_ptr<engine::FullScreenAd>, 5> shown_;  ///< the last ad shown, per format
+  std::array<PreparedHandlers, 5> prepared_;  ///< per format, for the ad on its way
   // Main thread only.
   engine::Ref<engine::GameObject> _loadFailedPanel;
 };

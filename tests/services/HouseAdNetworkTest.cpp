@@ -104,6 +104,23 @@ TEST_F(NetworkTest, EachLoadIsAnsweredOnceAfterItsLatencyFilledOrNot) {
   EXPECT_EQ(stats.loadsFailed, 1);
 }
 
+// The text written for a log line in a frame of play is the response information's own text,
+// whole when it fits and cut (with its full length reported) when it does not.
+TEST_F(NetworkTest, TheWrittenResponseTextIsTheResponseInformationsText) {
+  Make({});
+  for (const char* unit : {"house-test/rewarded", "house/crowdrun/rewarded"}) {
+    auto ad = LoadNow(AdFormat::Rewarded, unit);
+    ASSERT_NE(ad, nullptr);
+    const std::string text = ad->GetResponseInfo().ToString();
+    char out[128];
+    ASSERT_EQ(ad->WriteResponseText(out, sizeof out), text.size()) << unit;
+    EXPECT_EQ(std::string(out, text.size()), text);
+    char shortOut[5];
+    EXPECT_EQ(ad->WriteResponseText(shortOut, sizeof shortOut), text.size());
+    EXPECT_EQ(std::string(shortOut, sizeof shortOut), text.substr(0, sizeof shortOut));
+  }
+}
+
 TEST_F(NetworkTest, FillRatesAreDrawnFromTheSeedAlone) {
   auto run = [](uint64_t seed) {
     engine::World w;

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -53,6 +54,9 @@ struct ResponseInfo {
   std::string responseId;
   std::string adapter;
   std::string ToString() const;
+  /// ToString's text for these parts, written into `out` (cut to `size`, no terminator) without
+  /// touching the heap; returns the text's full length.
+  static size_t Write(char* out, size_t size, std::string_view responseId, std::string_view adapter);
 };
 
 /// Revenue of one impression: micros of the currency.
@@ -75,6 +79,11 @@ class AdEvent {
   AdEvent(const AdEvent&) = delete;
   AdEvent& operator=(const AdEvent&) = delete;
 
+  /// Room for `count` handlers, so that subscribing them later touches no heap.
+  void Reserve(size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handlers_.reserve(count);
+  }
   void Subscribe(std::function<void(Args...)> handler) {
     if (!handler) return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -113,6 +122,10 @@ class FullScreenAd {
   /// Frees the ad; any thread.
   virtual void Destroy() = 0;
   virtual ResponseInfo GetResponseInfo() const = 0;
+  /// GetResponseInfo().ToString() written into `out` (cut to `size`, no terminator); returns the
+  /// text's full length. A service may answer without touching the heap (a load is often answered
+  /// in a frame of play); by default it goes through GetResponseInfo.
+  virtual size_t WriteResponseText(char* out, size_t size) const;
 
   AdEvent<const AdValue&> OnAdPaid;
   AdEvent<> OnAdImpressionRecorded;

@@ -125,6 +125,7 @@ class PhysicsWorld {
   void Remove(Collider& c);
   void Refresh(Proxy& p);
   bool Touching(const Proxy& a, const Proxy& b, bool sweep) const;
+  void ReserveGrid();
   void BuildGrid(const std::vector<int>& members);
   void QueryGrid(int proxy, bool sameLayer);
   void AddCandidate(int a, int b);
@@ -137,6 +138,7 @@ class PhysicsWorld {
   std::vector<int> bucketStart_;
   uint64_t occupied_[kBuckets / 64] = {};  // one bit per bucket: an empty one is skipped from L1
   std::vector<int> bucketFill_;
+  static constexpr size_t kReservedCellsPerProxy = 4;  // grid room per proxy slot (8 bytes a cell)
   std::vector<int> bucketItems_;
   std::vector<uint32_t> bucketCells_;  // the full cell hash of each item, to skip bucket collisions
   std::vector<int> oversized_;   // members spanning too many cells, tested against everyone

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -55,8 +56,7 @@ struct HouseAdNetwork::Core {
   Stats stats;
 
   struct PendingLoad {
-    AdFormat format;
-    std::string unitId;
+    std::shared_ptr<HouseAd> ad;  // built at the request, handed over (or dropped) with the answer
     double readyAt;
     engine::AdLoadCallback done;
   };
@@ -86,10 +86,27 @@ struct HouseAdNetwork::Core {
   }
 };
 
+// Built when the load is asked for, so that answering it, often in a frame of play, touches no
+// heap: the network stamps it served and hands it over, or drops it when there is no fill.
 class HouseAd final : public engine::FullScreenAd, public std::enable_shared_from_this<HouseAd> {
  public:
-  HouseAd(std::weak_ptr<HouseAdNetwork::Core> core, AdFormat format, std::string unitId, double loadedAt, uint64_t serial)
-      : core_(std::move(core)), format_(format), unitId_(std::move(unitId)), loadedAt_(loadedAt), serial_(serial) {}
+  /// Handlers each event has room for before the ad is handed over (the game subscribes two at most).
+  static constexpr size_t kHandlerRoom = 4;
+
+  HouseAd(std::weak_ptr<HouseAdNetwork::Core> core, AdFormat format, std::string unitId)
+      : core_(std::move(core)), format_(format), unitId_(std::move(unitId)) {
+    OnAdPaid.Reserve(kHandlerRoom);
+    OnAdImpressionRecorded.Reserve(kHandlerRoom);
+    OnAdClicked.Reserve(kHandlerRoom);
+    OnAdFullScreenContentOpened.Reserve(kHandlerRoom);
+    OnAdFullScreenContentClosed.Reserve(kHandlerRoom);
+    OnAdFullScreenContentFailed.Reserve(kHandlerRoom);
+  }
+  /// The load's answer: served now, as the `serial`-th ad of the network (under the core's lock).
+  void MarkServed(double loadedAt, uint64_t serial) {
+    loadedAt_ = loadedAt;
+    serial_ = serial;
+  }
 
   AdFormat format() const override { return format_; }
   bool CanShowAd() const override {
@@ -105,7 +122,12 @@ class HouseAd final : public engine::FullScreenAd, public std::enable_shared_fro
   }
   void Destroy() override { destroyed_ = true; }
   engine::ResponseInfo GetResponseInfo() const override {
-    return {"house-" + std::to_string(serial_), testAd() ? "HouseAdapter (test ad)" : "HouseAdapter"};
+    return {"house-" + std::to_string(serial_), adapter()};
+  }
+  size_t WriteResponseText(char* out, size_t size) const override {
+    char id[32];
+    const int n = std::snprintf(id, sizeof id, "house-%llu", static_cast<unsigned long long>(serial_));
+    return engine::ResponseInfo::Write(out, size, std::string_view(id, static_cast<size_t>(n)), adapter());
   }
   bool testAd() const { return IsTestUnit(unitId_); }
 
@@ -120,11 +142,13 @@ class HouseAd final : public engine::FullScreenAd, public std::enable_shared_fro
     core->shows.push_back({shared_from_this(), std::move(onEarned), usable});
   }
 
+  const char* adapter() const { return testAd() ? "HouseAdapter (test ad)" : "HouseAdapter"; }
+
   std::weak_ptr<HouseAdNetwork::Core> core_;
   const AdFormat format_;
   const std::string unitId_;
-  const double loadedAt_;
-  const uint64_t serial_;
+  double loadedAt_ = 0;  // set once, before the ad is handed over
+  uint64_t serial_ = 0;
   std::atomic<bool> used_{false};
   std::atomic<bool> destroyed_{false};
 };
@@ -202,10 +226,12 @@ struct HouseAdNetwork::Impl {
 
 namespace {
 
-// Hands a callback to the worker thread, or runs it here on the main thread.
-void Deliver(CallbackThread& worker, bool onWorker, std::function<void()> callback) {
+// Hands a callback to the worker thread, or runs it here on the main thread (where it is never
+// wrapped in a std::function, so an answer in a frame of play need not touch the heap).
+template <class Callback>
+void Deliver(CallbackThread& worker, bool onWorker, Callback&& callback) {
   if (onWorker) {
-    worker.Post(std::move(callback));
+    worker.Post(std::function<void()>(std::forward<Callback>(callback)));
   } else {
     callback();
   }
@@ -256,7 +282,8 @@ void HouseAdNetwork::Load(AdFormat format, const std::string& unitId, const engi
   if (!done) return;
   std::lock_guard<std::mutex> lock(core_->mutex);
   ++core_->stats.loadsRequested;
-  core_->loads.push_back({format, unitId, core_->now.load() + core_->settings.loadLatencySeconds, std::move(done)});
+  core_->loads.push_back({std::make_shared<HouseAd>(core_, format, unitId),
+                          core_->now.load() + core_->settings.loadLatencySeconds, std::move(done)});
 }
 
 std::shared_ptr<engine::BannerView> HouseAdNetwork::CreateBannerView(const std::string& unitId, engine::AdSize,
@@ -287,7 +314,7 @@ void HouseAdNetwork::OnFramePhase(engine::FramePhase phase) {
     std::erase_if(core_->loads, [&](Core::PendingLoad& l) {
       if (l.readyAt > now) return false;
       s.loads.push_back(std::move(l));
-      const bool fill = core_->Chance(settings.fill(s.loads.back().format));
+      const bool fill = core_->Chance(settings.fill(s.loads.back().ad->format()));
       s.filled.push_back(fill);
       ++(fill ? core_->stats.loadsFilled : core_->stats.loadsFailed);
       return true;
@@ -314,17 +341,16 @@ void HouseAdNetwork::OnFramePhase(engine::FramePhase phase) {
   for (size_t i = 0; i < s.loads.size(); ++i) {
     Core::PendingLoad& load = s.loads[i];
     engine::AdLoadCallback done = std::move(load.done);
+    std::shared_ptr<HouseAd> ad = std::move(load.ad);
     if (!s.filled[i]) {
-      Deliver(s.worker, onWorker, [done] { done(nullptr, Error(3, "No fill.")); });
+      Deliver(s.worker, onWorker, [done = std::move(done)] { done(nullptr, Error(3, "No fill.")); });
       continue;
     }
-    uint64_t served;
     {
       std::lock_guard<std::mutex> lock(core_->mutex);
-      served = core_->nextServed++;
+      ad->MarkServed(now, core_->nextServed++);
     }
-    auto ad = std::make_shared<HouseAd>(core_, load.format, load.unitId, now, served);
-    Deliver(s.worker, onWorker, [done, ad] { done(ad, std::nullopt); });
+    Deliver(s.worker, onWorker, [done = std::move(done), ad = std::move(ad)] { done(ad, std::nullopt); });
   }
   s.loads.clear();
 
