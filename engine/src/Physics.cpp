@@ -76,6 +76,13 @@ void PhysicsWorld::ReserveGrid() {
   const size_t room = proxies_.capacity() * kReservedCellsPerProxy;
   bucketItems_.reserve(room);
   bucketCells_.reserve(room);
+  // The same for the pairs: a crowd that reaches a wall all at once brings more touching pairs
+  // and trigger events in one frame than any frame before it. One pair per body, and an enter
+  // and an exit event for each, cover the frames seen in play.
+  candidates_.reserve(proxies_.capacity());
+  contacts_.reserve(proxies_.capacity());
+  next_.reserve(proxies_.capacity());
+  eventRoom_ = 2 * proxies_.capacity();
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -311,6 +318,7 @@ void PhysicsWorld::QueryGrid(int q, bool sameLayer) {
 
 void PhysicsWorld::Step(std::vector<TriggerEvent>& events) {
   events.clear();
+  if (events.capacity() < eventRoom_) events.reserve(eventRoom_);  // only after the proxies grew
   candidates_.clear();
   for (auto& list : byLayer_) list.clear();
   for (int i = 0; i < static_cast<int>(proxies_.size()); ++i) {

@@ -139,6 +139,7 @@ class PhysicsWorld {
   uint64_t occupied_[kBuckets / 64] = {};  // one bit per bucket: an empty one is skipped from L1
   std::vector<int> bucketFill_;
   static constexpr size_t kReservedCellsPerProxy = 4;  // grid room per proxy slot (8 bytes a cell)
+  size_t eventRoom_ = 0;  // trigger events a step's caller has room for, set with the grid's room
   std::vector<int> bucketItems_;
   std::vector<uint32_t> bucketCells_;  // the full cell hash of each item, to skip bucket collisions
   std::vector<int> oversized_;   // members spanning too many cells, tested against everyone
