@@ -6,11 +6,13 @@
 // Each iteration asks for a fresh ad of one format (the request, like the shows and closes that
 // cause it in the game, is outside the count), then counts the frames until the network's answer
 // has reached the manager, that frame included. An iteration whose load did not complete fails the
-// benchmark, so a broken load path cannot pass as an allocation-free one.
+// benchmark, so a broken load path cannot pass as an allocation-free one. The banner cases do the
+// same for the bottom banner's load, filled or not.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string_view>
 
 #include "SteadyState.h"
 #include "engine/Log.h"
@@ -104,6 +106,46 @@ void BM_AdLoadAnswered(benchmark::State& state) {
   allocs.ExpectNone(state, "allocs/load");
   state.counters["frames/load"] = benchmark::Counter(static_cast<double>(bench.frames), benchmark::Counter::kAvgIterations);
 }
+
+// A banner's load is answered the same way, and more often in a road frame: every Game scene load
+// asks for one. The answer (filled: loaded, impression and paid, each with its line; not filled:
+// the failure and its line) is counted until the manager has written the answer's line.
+void BM_BannerLoadAnswered(benchmark::State& state) {
+  const bool fill = state.range(0) != 0;
+  AdsBench bench(state.range(1) != 0);
+  platform::AdsStandInSettings settings = bench.ads->settings();
+  settings.fill(AdFormat::Banner) = fill ? 1.0f : 0.0f;
+  bench.ads->SetSettings(settings);
+  // The answer's line is the sign that it has reached the manager; the last line of a filled load
+  // (its paid line) shows that all three events have.
+  const std::string_view answer = fill ? "Banner view paid " : "Banner view failed to load an ad with error : ";
+  long answers = 0;
+  engine::Log::SetSink([&answers, answer](engine::LogLevel, std::string_view line) {
+    if (line.substr(0, answer.size()) == answer) ++answers;
+  });
+  auto cycle = [&](bench::AllocationMeter* allocs) {
+    const long before = answers;
+    bench.manager().LoadBannerAd();
+    bench.world->RunFrames(1);  // the manager hands the request to the next frame
+    for (int i = 0; i < kMaxFrames && answers == before; ++i) {
+      if (allocs) allocs->Begin();
+      bench.world->RunFrames(1);
+      if (allocs) allocs->End();
+      ++bench.frames;
+    }
+    return answers == before + 1;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (!cycle(nullptr)) return bench::Fail(state, "warm-up: the banner load was never answered");
+  bench::AllocationMeter allocs;
+  for (auto _ : state) {
+    if (!cycle(&allocs)) return bench::Fail(state, "the banner load was never answered");
+  }
+  engine::Log::SetSink({});
+  allocs.ExpectNone(state, "allocs/load");
+  state.counters["frames/load"] = benchmark::Counter(static_cast<double>(bench.frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BannerLoadAnswered)->ArgNames({"fill", "test"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void Formats(benchmark::internal::Benchmark* b) {
   b->ArgNames({"format", "test"});

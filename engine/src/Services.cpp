@@ -2,6 +2,7 @@
 #include "engine/Ads.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
 
@@ -29,6 +30,20 @@ std::string ResponseInfo::ToString() const {
   return "Response ID: " + responseId + ", Adapter: " + adapter;
 }
 
+size_t AdError::Write(char* out, size_t size) const {
+  char number[24];
+  const auto [end, ec] = std::to_chars(number, number + sizeof number, code);
+  (void)ec;  // an int always fits
+  size_t n = 0;
+  for (std::string_view part : {std::string_view("Code: "), std::string_view(number, static_cast<size_t>(end - number)),
+                                std::string_view(", Domain: "), std::string_view(domain), std::string_view(", Message: "),
+                                std::string_view(message)}) {
+    if (n < size) std::memcpy(out + n, part.data(), std::min(part.size(), size - n));
+    n += part.size();
+  }
+  return n;
+}
+
 size_t ResponseInfo::Write(char* out, size_t size, std::string_view responseId, std::string_view adapter) {
   size_t n = 0;
   for (std::string_view part : {std::string_view("Response ID: "), responseId, std::string_view(", Adapter: "), adapter}) {
@@ -39,6 +54,11 @@ size_t ResponseInfo::Write(char* out, size_t size, std::string_view responseId, 
 }
 
 size_t FullScreenAd::WriteResponseText(char* out, size_t size) const {
+  const ResponseInfo info = GetResponseInfo();
+  return ResponseInfo::Write(out, size, info.responseId, info.adapter);
+}
+
+size_t BannerView::WriteResponseText(char* out, size_t size) const {
   const ResponseInfo info = GetResponseInfo();
   return ResponseInfo::Write(out, size, info.responseId, info.adapter);
 }

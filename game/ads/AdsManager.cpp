@@ -10,6 +10,7 @@
 
 #include "engine/Log.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/AdsManagerLine.h"
 #include "game/ads/AdsManagerTexts.h"
 
 namespace game {
@@ -298,7 +299,7 @@ void AdsManager::RegisterEventHandlers(engine::FullScreenAd& ad) {
   const AdFormat format = ad.format();
   const FormatTexts* texts = &TextsOf(format);
   // These capture one pointer and fit inside their std::function.
-  ad.OnAdPaid.Subscribe([texts](const engine::AdValue& value) { Log::Info(PaidLine(texts->paid, value)); });
+  ad.OnAdPaid.Subscribe([texts](const engine::AdValue& value) { LogPaidLine(texts->paid, value); });
   ad.OnAdImpressionRecorded.Subscribe([texts] { Log::Info(texts->impression); });
   ad.OnAdClicked.Subscribe([texts] { Log::Info(texts->clicked); });
   ad.OnAdFullScreenContentOpened.Subscribe([texts] { Log::Info(texts->opened); });

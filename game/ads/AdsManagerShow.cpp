@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/AdsManagerLine.h"
 #include "game/ads/AdsManagerTexts.h"
 #include "game/core/MethodRegistry.h"
 #include "game/core/YieldInstructionCache.h"
@@ -262,13 +263,30 @@ void AdsManager::ListenToAdEvents() {
   const FormatTexts* texts = &kBannerTexts;
   // Banner events only log; a weak handle keeps the view from owning itself through its handlers.
   std::weak_ptr<engine::BannerView> weak = view;
+  // The load's answer and the impression it brings come in whatever frame they come in, often one
+  // of the road: their lines are put together on the stack.
   view->OnBannerAdLoaded.Subscribe([texts, weak] {
     std::shared_ptr<engine::BannerView> v = weak.lock();
-    Log::Info(std::string(texts->loaded) + (v ? v->GetResponseInfo().ToString() : std::string()));
+    AdsManagerLine line;
+    line << texts->loaded;
+    if (v) line.Append([&v](char* out, size_t size) { return v->WriteResponseText(out, size); });
+    if (line.fits()) {
+      Log::Info(line.text());
+    } else {
+      Log::Info(std::string(texts->loaded) + (v ? v->GetResponseInfo().ToString() : std::string()));
+    }
   });
-  view->OnBannerAdLoadFailed.Subscribe(
-      [texts](const engine::AdError& error) { Log::Error(std::string(texts->loadFailed) + error.ToString()); });
-  view->OnAdPaid.Subscribe([texts](const engine::AdValue& value) { Log::Info(PaidLine(texts->paid, value)); });
+  view->OnBannerAdLoadFailed.Subscribe([texts](const engine::AdError& error) {
+    AdsManagerLine line;
+    line << texts->loadFailed;
+    line.Append([&error](char* out, size_t size) { return error.Write(out, size); });
+    if (line.fits()) {
+      Log::Error(line.text());
+    } else {
+      Log::Error(std::string(texts->loadFailed) + error.ToString());
+    }
+  });
+  view->OnAdPaid.Subscribe([texts](const engine::AdValue& value) { LogPaidLine(texts->paid, value); });
   view->OnAdImpressionRecorded.Subscribe([texts] { Log::Info(texts->impression); });
   view->OnAdClicked.Subscribe([texts] { Log::Info(texts->clicked); });
   view->OnAdFullScreenContentOpened.Subscribe([texts] { Log::Info(texts->opened); });

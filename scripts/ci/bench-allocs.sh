@@ -21,7 +21,7 @@ checks=(
   "bench/pool/pool_bench        BM_FetchAndReturn1000"
   "bench/crowd/crowd_bench      BM_CrowdFrame|BM_GateTimesFour|BM_ThousandUnitsDying"
   "bench/game_frame/game_frame_bench BM_GameFrameRunning"
-  "bench/ads/ads_bench          BM_AdLoadAnswered"
+  "bench/ads/ads_bench          BM_AdLoadAnswered|BM_BannerLoadAnswered"
 )
 
 ran=0

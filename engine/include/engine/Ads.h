@@ -47,6 +47,9 @@ struct AdError {
   std::string message;
   /// "Code: 3, Domain: house.ads, Message: No fill."
   std::string ToString() const;
+  /// ToString's text written into `out` (cut to `size`, no terminator) without touching the heap;
+  /// returns the text's full length.
+  size_t Write(char* out, size_t size) const;
 };
 
 /// Where a served ad came from, for log lines.
@@ -70,8 +73,12 @@ struct AdReward {
   double amount = 0;
 };
 
-/// A list of handlers that any thread may subscribe to and raise. Raise calls a snapshot of the
-/// handlers outside the lock, so a handler may subscribe more handlers or raise other events.
+/// A list of handlers that any thread may subscribe to and raise. Raise calls the handlers outside
+/// the lock, so a handler may subscribe more handlers or raise other events; handlers subscribed
+/// during a raise are called from the next one on.
+///
+/// Raising touches no heap (ad events often arrive in a frame of play): the list is shared with
+/// the raises walking it, and a subscription that would move it while one does copies it instead.
 template <class... Args>
 class AdEvent {
  public:
@@ -82,29 +89,51 @@ class AdEvent {
   /// Room for `count` handlers, so that subscribing them later touches no heap.
   void Reserve(size_t count) {
     std::lock_guard<std::mutex> lock(mutex_);
-    handlers_.reserve(count);
+    Grow(count);
   }
   void Subscribe(std::function<void(Args...)> handler) {
     if (!handler) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    handlers_.push_back(std::move(handler));
+    const size_t size = handlers_ ? handlers_->size() : 0;
+    if (!handlers_ || size == handlers_->capacity()) Grow(size < 2 ? 2 : size * 2);
+    handlers_->push_back(std::move(handler));
   }
   void Raise(Args... args) const {
-    std::vector<std::function<void(Args...)>> snapshot;
+    std::shared_ptr<const List> list;
+    size_t count = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      snapshot = handlers_;
+      if (!handlers_) return;
+      list = handlers_;
+      count = list->size();
     }
-    for (auto& h : snapshot) h(args...);
+    // Later subscriptions append past `count` without moving these (see Grow).
+    const std::function<void(Args...)>* handlers = list->data();
+    for (size_t i = 0; i < count; ++i) handlers[i](args...);
   }
   size_t handlerCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return handlers_.size();
+    return handlers_ ? handlers_->size() : 0;
   }
 
  private:
+  using List = std::vector<std::function<void(Args...)>>;
+
+  // Under the lock. A list some raise still holds is copied rather than moved.
+  void Grow(size_t count) {
+    if (handlers_ && handlers_->capacity() >= count) return;
+    if (handlers_ && handlers_.use_count() == 1) {
+      handlers_->reserve(count);
+      return;
+    }
+    auto grown = std::make_shared<List>();
+    grown->reserve(count);
+    if (handlers_) grown->assign(handlers_->begin(), handlers_->end());
+    handlers_ = std::move(grown);
+  }
+
   mutable std::mutex mutex_;
-  std::vector<std::function<void(Args...)>> handlers_;
+  std::shared_ptr<List> handlers_;  ///< null until the first handler or reservation
 };
 
 /// A loaded full-screen ad (interstitial, rewarded, rewarded interstitial or app open).
@@ -158,6 +187,10 @@ class BannerView {
   /// The strip's height on the current screen in pixels; 0 before an ad has loaded (main thread).
   /// Layout that must stay clear of the banner converts it with its own canvas's scale.
   virtual float GetHeightInPixels() const = 0;
+  /// GetResponseInfo().ToString() written into `out` (cut to `size`, no terminator); returns the
+  /// text's full length. A banner's load is often answered in a frame of play, so a service may
+  /// write it without touching the heap; by default it goes through GetResponseInfo.
+  virtual size_t WriteResponseText(char* out, size_t size) const;
 
   AdEvent<> OnBannerAdLoaded;
   AdEvent<const AdError&> OnBannerAdLoadFailed;

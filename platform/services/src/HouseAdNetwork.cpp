@@ -172,13 +172,19 @@ class HouseBanner final : public engine::BannerView, public std::enable_shared_f
     return core && loaded_ ? core->bannerHeightPixels.load() : 0.0f;
   }
   engine::ResponseInfo GetResponseInfo() const override {
-    return {"house-banner-" + std::to_string(served_.load()), testAd() ? "HouseAdapter (test ad)" : "HouseAdapter"};
+    return {"house-banner-" + std::to_string(served_.load()), adapter()};
+  }
+  size_t WriteResponseText(char* out, size_t size) const override {
+    char id[40];
+    const int n = std::snprintf(id, sizeof id, "house-banner-%llu", static_cast<unsigned long long>(served_.load()));
+    return engine::ResponseInfo::Write(out, size, std::string_view(id, static_cast<size_t>(n)), adapter());
   }
 
   bool testAd() const { return IsTestUnit(unitId_); }
   bool OnScreen() const { return loaded_ && visible_ && !destroyed_; }
   bool destroyed() const { return destroyed_; }
   bool loaded() const { return loaded_; }
+  const char* adapter() const { return testAd() ? "HouseAdapter (test ad)" : "HouseAdapter"; }
   void MarkLoaded(uint64_t served) {
     served_ = served;
     loaded_ = true;
