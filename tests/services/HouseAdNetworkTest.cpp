@@ -121,6 +121,30 @@ TEST_F(NetworkTest, TheWrittenResponseTextIsTheResponseInformationsText) {
   }
 }
 
+// The same for a banner, whose line is written in whatever frame its load is answered in.
+TEST_F(NetworkTest, ABannersWrittenResponseTextIsItsResponseInformationsText) {
+  AdsStandInSettings s;
+  s.loadLatencySeconds = 0.1f;
+  Make(s);
+  for (const char* unit : {"house-test/banner", "house/crowdrun/banner-bottom"}) {
+    auto view = network->CreateBannerView(unit, engine::AdSize::Banner(), engine::AdPosition::Bottom);
+    int loaded = 0;
+    view->OnBannerAdLoaded.Subscribe([&] { ++loaded; });
+    view->LoadAd({});
+    Step(10);
+    ASSERT_EQ(loaded, 1) << unit;
+    const std::string text = view->GetResponseInfo().ToString();
+    EXPECT_NE(text.find("house-banner-"), std::string::npos) << text;
+    char out[128];
+    ASSERT_EQ(view->WriteResponseText(out, sizeof out), text.size()) << unit;
+    EXPECT_EQ(std::string(out, text.size()), text);
+    char shortOut[5];
+    EXPECT_EQ(view->WriteResponseText(shortOut, sizeof shortOut), text.size());
+    EXPECT_EQ(std::string(shortOut, sizeof shortOut), text.substr(0, sizeof shortOut));
+    view->Destroy();
+  }
+}
+
 TEST_F(NetworkTest, FillRatesAreDrawnFromTheSeedAlone) {
   auto run = [](uint64_t seed) {
     engine::World w;
