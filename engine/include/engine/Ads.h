@@ -78,7 +78,7 @@ struct AdReward {
 /// during a raise are called from the next one on.
 ///
 /// Raising touches no heap (ad events often arrive in a frame of play): the list is shared with
-/// the raises walking it, and a subscription that would move it while one does copies it instead.
+/// the raises walking it, and a subscription that needs more room copies it instead of moving it.
 template <class... Args>
 class AdEvent {
  public:
@@ -119,13 +119,10 @@ class AdEvent {
  private:
   using List = std::vector<std::function<void(Args...)>>;
 
-  // Under the lock. A list some raise still holds is copied rather than moved.
+  // Under the lock. The list is copied, never moved: a raise on another thread may still be walking
+  // it (its reference count alone cannot say that it has finished), and drops it when done.
   void Grow(size_t count) {
     if (handlers_ && handlers_->capacity() >= count) return;
-    if (handlers_ && handlers_.use_count() == 1) {
-      handlers_->reserve(count);
-      return;
-    }
     auto grown = std::make_shared<List>();
     grown->reserve(count);
     if (handlers_) grown->assign(handlers_->begin(), handlers_->end());
