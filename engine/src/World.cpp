@@ -49,6 +49,11 @@ GameObject& World::NewObject(std::string name, Scene* scene, bool isTemplate) {
   o->scene_ = scene;
   o->isTemplate_ = isTemplate;
   o->transform_ = &o->AddComponent<Transform>();
+  // One frame may destroy a great many objects (a crowd wiping out an enemy group), and a frame
+  // of play must not find the destroy queue short: it keeps room for every live object, grown
+  // here, where an object is being made (and memory taken) anyway.
+  if (const size_t live = detail::LiveObjectCount(); destroyQueue_.capacity() < live)
+    destroyQueue_.reserve(std::max(live, 2 * destroyQueue_.capacity()));
   return *o;
 }
 

@@ -185,8 +185,13 @@ class Transform final : public Behaviour<Transform> {
     Compact();
     return children_;
   }
-  /// Makes room for `count` children, so a parent refilled up to that many allocates nothing.
-  void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(count > 0 ? count : 0) + holes_); }
+  /// Makes room for `count` children, so a parent refilled up to that many allocates nothing,
+  /// also when children leave from the middle: the gaps they leave are closed once the list is
+  /// full and a quarter of it are gaps, so a third more room than `count` is kept for them.
+  void ReserveChildren(int count) {
+    const size_t n = static_cast<size_t>(count > 0 ? count : 0);
+    children_.reserve(n + n / 3 + 1 + static_cast<size_t>(holes_));
+  }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   /// Direct child by exact name, or nullptr.
