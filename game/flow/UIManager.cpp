@@ -155,10 +155,14 @@ void UIManager::ShowNotifyMessage(const std::string& message) {
     engine::Log::Info("UIManager: " + message);
     return;
   }
-  text->text = message;
-  engine::Transform& t = text->transform();
+  PlayNotice(*text, message);
+}
+
+void UIManager::PlayNotice(engine::ui::Text& text, const std::string& message) {
+  text.text = message;
+  engine::Transform& t = text.transform();
   // A new notice takes over from one still on screen instead of fighting its tweens.
-  world().Service<engine::TweenManager>().KillTweensOf(t);
+  text.gameObject().world().Service<engine::TweenManager>().KillTweensOf(t);
   const engine::Ref<engine::Transform> target(t);
   engine::DOScale(t, engine::Vector3::One(), kNoticeInSeconds).OnComplete([target] {
     if (engine::Transform* shown = target.get())

@@ -76,6 +76,9 @@ class UIManager final : public Singleton<UIManager> {
   void incomeUpgradeADOnClicked();
   /// Shows `message` for a moment: it grows in, waits, and shrinks away.
   void ShowNotifyMessage(const std::string& message);
+  /// The notice's look, for every screen that has one: `message` in `text`, grown in, held and
+  /// shrunk away; a new notice takes over from one still on screen.
+  static void PlayNotice(engine::ui::Text& text, const std::string& message);
   /// Shows the died panel; its first active button (depth first, the panel included) restarts.
   void ActivateDiedPanel();
   /// Hides the start menu and zooms the camera in; the selector's panel shows when the zoom ends.

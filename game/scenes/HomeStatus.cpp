@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/Tween.h"
 #include "game/core/DiskCacheManager.h"
 #include "game/core/KeyStore.h"
 #include "game/flow/ChibiSelector.h"
@@ -47,15 +46,7 @@ void HomeStatus::ShowNotifyMessage(const std::string& message) {
     engine::Log::Info("HomeStatus: " + message);
     return;
   }
-  text->text = message;
-  engine::Transform& t = text->transform();
-  // A new notice takes over from one still on screen instead of fighting its tweens.
-  world().Service<engine::TweenManager>().KillTweensOf(t);
-  const engine::Ref<engine::Transform> target(t);
-  engine::DOScale(t, engine::Vector3::One(), UIManager::kNoticeInSeconds).OnComplete([target] {
-    if (engine::Transform* shown = target.get())
-      engine::DOScale(*shown, engine::Vector3::Zero(), UIManager::kNoticeOutSeconds).SetDelay(UIManager::kNoticeHoldSeconds);
-  });
+  UIManager::PlayNotice(*text, message);  // the same notice as in the game
 }
 
 }  // namespace game

@@ -106,16 +106,7 @@ class ProgressWorld : public ::testing::Test {
   /// A finger down and up on the middle of `button`, through the event system. False when the
   /// button is not on screen or something else is on top of it.
   bool Tap(const engine::ui::Button* button) {
-    if (!button || !button->gameObject().activeInHierarchy()) return false;
-    auto* rect = button->GetComponent<engine::ui::RectTransform>();
-    if (!rect) return false;
-    const engine::Vector2 at = rect->ScreenRect().center();
-    if (world->Service<engine::ui::EventSystem>().ButtonAt(at) != button) return false;
-    world->input.Press(at);
-    Frames(1);
-    world->input.Release(at);
-    Frames(1);
-    return true;
+    return testworld::TapButton(*world, button, [this] { Frames(1); });
   }
   bool Tap(const engine::Ref<engine::ui::Button>& button) { return Tap(button.get()); }
 

@@ -98,14 +98,7 @@ class HomeTabsTest : public ::testing::Test {
   /// A finger down and up on the middle of `button`, through the event system; false when the
   /// button is hidden or something else is on top of it.
   bool Tap(const Button* button) {
-    if (!button || !button->gameObject().activeInHierarchy()) return false;
-    const engine::Vector2 at = button->GetComponent<engine::ui::RectTransform>()->ScreenRect().center();
-    if (world->Service<engine::ui::EventSystem>().ButtonAt(at) != button) return false;
-    world->input.Press(at);
-    Frames(1);
-    world->input.Release(at);
-    Frames(1);
-    return true;
+    return testworld::TapButton(*world, button, [this] { Frames(1); });
   }
   bool Tap(const engine::Ref<Button>& button) { return Tap(button.get()); }
 
