@@ -75,6 +75,8 @@ class AdsManager : public SingletonPersistent<AdsManager> {
   void ShowAppOpenAd();
   /// An app-open ad is loaded and the service says it can be shown.
   bool IsAppOpenAdLoaded() const;
+  /// Whether the ad manager exists and holds a loaded app-open ad (the loading screens wait on it).
+  static bool AppOpenAdReady();
   /// Empties the reward list, then adds `callback`: exactly one reward waits at a time.
   static void AddMethodOnRewardAdComplete(ADCompleteDelegate callback);
   static void AddMethodOnRewardedInterstitialAdComplete(ADCompleteDelegate callback);

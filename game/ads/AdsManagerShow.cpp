@@ -120,6 +120,11 @@ void AdsManager::ReplaceStale(AdFormat format, const std::shared_ptr<engine::Ful
   }
 }
 
+bool AdsManager::AppOpenAdReady() {
+  const AdsManager* ads = Instance();
+  return ads && ads->IsAppOpenAdLoaded();
+}
+
 bool AdsManager::IsAppOpenAdLoaded() const {
   if (!link_) return false;
   std::shared_ptr<engine::FullScreenAd> ad;

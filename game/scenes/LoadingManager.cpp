@@ -10,15 +10,6 @@
 
 namespace game {
 
-namespace {
-
-bool AppOpenAdReady() {
-  const AdsManager* ads = AdsManager::Instance();
-  return ads && ads->IsAppOpenAdLoaded();
-}
-
-}  // namespace
-
 void LoadingManager::RemapRefs(const engine::RefRemap& remap) {
   remap(canvasGroup);
   remap(progressBar);
@@ -67,7 +58,7 @@ engine::Routine LoadingManager::LoadSceneProcess() {
 
   while (!op->isDone()) {
     ShowProgress(progress_.Step(op->progress(), w.time.unscaledDeltaTime));
-    if (progress_.ShouldRelease(AppOpenAdReady())) {
+    if (progress_.ShouldRelease(AdsManager::AppOpenAdReady())) {
       op->allowSceneActivation = true;
       co_return;
     }

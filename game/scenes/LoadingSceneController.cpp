@@ -7,15 +7,6 @@
 
 namespace game {
 
-namespace {
-
-bool AppOpenAdReady() {
-  const AdsManager* ads = AdsManager::Instance();
-  return ads && ads->IsAppOpenAdLoaded();
-}
-
-}  // namespace
-
 void LoadingSceneController::RemapRefs(const engine::RefRemap& remap) {
   remap(canvasGroup);
   remap(progressBar);
@@ -104,7 +95,7 @@ engine::Routine LoadingSceneController::LoadSceneProcess() {
   while (!op_->isDone()) {
     const float fill = progress_.Step(op_->progress(), w.time.unscaledDeltaTime);
     if (engine::ui::Image* bar = progressBar.get()) bar->fillAmount = fill;
-    if (progress_.ShouldRelease(AppOpenAdReady())) {
+    if (progress_.ShouldRelease(AdsManager::AppOpenAdReady())) {
       op_->allowSceneActivation = true;
       co_return;
     }
